@@ -19,8 +19,12 @@ void log::write(LogLevel level, std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-LogSinkScope::LogSinkScope(LogSink sink) { sinks().push_back(std::move(sink)); }
-LogSinkScope::~LogSinkScope() { sinks().pop_back(); }
+LogSinkScope::LogSinkScope(LogSink sink) {
+    sinks().push_back(std::move(sink));
+}
+LogSinkScope::~LogSinkScope() {
+    sinks().pop_back();
+}
 
 LogCapture::LogCapture()
     : scope_([this](LogLevel, std::string_view line) { lines_.emplace_back(line); }) {}

@@ -13,9 +13,15 @@ enum class LogLevel { info, warning, error };
 
 namespace log {
 void write(LogLevel level, std::string_view line);
-inline void info(std::string_view line) { write(LogLevel::info, line); }
-inline void warning(std::string_view line) { write(LogLevel::warning, line); }
-inline void error(std::string_view line) { write(LogLevel::error, line); }
+inline void info(std::string_view line) {
+    write(LogLevel::info, line);
+}
+inline void warning(std::string_view line) {
+    write(LogLevel::warning, line);
+}
+inline void error(std::string_view line) {
+    write(LogLevel::error, line);
+}
 } // namespace log
 
 using LogSink = std::function<void(LogLevel, std::string_view)>;
