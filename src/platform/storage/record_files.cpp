@@ -16,8 +16,6 @@ namespace hc {
 namespace {
 
 constexpr std::string_view kExtension = ".dat";
-// Records are a few hundred bytes; anything far larger is not one and is not read whole.
-constexpr std::size_t kMaxRecordFileSize = 1 << 20;
 constexpr int kMaxCorruptCopies = 10000;
 
 std::string in_quotes(std::string_view text) {
@@ -54,9 +52,16 @@ FileBytes read_whole(const std::filesystem::path& file) {
         return out;
     }
     out.state = FileState::present;
-    out.bytes.resize(kMaxRecordFileSize + 1);
+    // Sized from the file, one byte over so growth since fstat shows; never past the cap.
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+    out.bytes.resize(std::min(expected, kMaxRecordFileSize) + 1);
     std::size_t size = 0;
-    while (size < out.bytes.size()) {
+    for (;;) {
+        if (size == out.bytes.size()) {
+            if (size > kMaxRecordFileSize)
+                break;
+            out.bytes.resize(std::min(size * 2, kMaxRecordFileSize + 1));
+        }
         const ssize_t n = ::read(fd, out.bytes.data() + size, out.bytes.size() - size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -195,17 +200,17 @@ void RecordFiles::move_aside(const std::filesystem::path& file, std::string_view
         const std::filesystem::path to = k == 0 ? base : base + "." + std::to_string(k);
         err = rename_no_replace(file, to);
         if (err == 0) {
-            log::error("record files: " + in_quotes(file) + " is not a valid record (" +
-                       std::string(problem) + "); moved aside to " + in_quotes(to));
+            log::error("record files: " + in_quotes(file) + " is not a valid record: " +
+                       std::string(problem) + "; moved aside to " + in_quotes(to));
             return;
         }
         if (err != EEXIST)
             break;
     }
     blocked_.emplace(name);
-    log::error("record files: " + in_quotes(file) + " is not a valid record (" +
-               std::string(problem) + ") and could not be moved aside (" +
-               std::generic_category().message(err) +
+    log::error("record files: " + in_quotes(file) +
+               " is not a valid record: " + std::string(problem) +
+               "; it could not be moved aside (" + std::generic_category().message(err) +
                "); it is left in place and will not be overwritten");
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/storage/nrbf.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -16,6 +17,8 @@
 namespace hc {
 
 inline constexpr std::string_view kDefaultRecordLibrary = "GameLogic";
+// Records are a few hundred bytes; a larger file is not one and is not read whole.
+inline constexpr std::size_t kMaxRecordFileSize = std::size_t{1} << 20;
 
 // One member an owner expects, in order.
 struct NrbfMemberShape {

@@ -103,36 +103,40 @@ TEST_F(PrefStoreTest, WritesAreVisibleToAnotherConnectionAtOnce) {
     EXPECT_FALSE(second->has("money"));
 }
 
-// Runs `child` in a forked process, which must open its own store; returns its exit status.
-template <typename F> int in_child_process(F child) {
+TEST_F(PrefStoreTest, WritesAreVisibleAcrossProcesses) {
+    // The child is forked before this process opens the store, so it carries no database
+    // state over the fork; it waits on a pipe until the parent's first write is committed.
+    const auto file = folder_ / "prefs.sqlite";
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
     const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        int status = 1;
-        try {
-            status = child();
-        } catch (...) {
-            status = 2;
+        ::close(go[1]);
+        char byte = 0;
+        int status = 4;
+        if (::read(go[0], &byte, 1) == 1) {
+            try {
+                auto child = PrefStore::open(file);
+                status = child->get_int("from_parent") == 7 ? 0 : 3;
+                child->set_int("from_child", 9);
+                child->set_string("from_parent", "replaced");
+            } catch (...) {
+                status = 2;
+            }
         }
         ::_exit(status);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(PrefStoreTest, WritesAreVisibleAcrossProcesses) {
+    ::close(go[0]);
     auto store = open();
     store->set_int("from_parent", 7);
-    const auto file = folder_ / "prefs.sqlite";
-    const int status = in_child_process([&] {
-        auto child = PrefStore::open(file);
-        if (child->get_int("from_parent") != 7)
-            return 3;
-        child->set_int("from_child", 9);
-        child->set_string("from_parent", "replaced");
-        return 0;
-    });
-    ASSERT_EQ(status, 0);
+    EXPECT_EQ(store->get_int("from_child", -1), -1);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(store->get_int("from_child"), 9);
     EXPECT_EQ(store->get_string("from_parent"), "replaced");
 }

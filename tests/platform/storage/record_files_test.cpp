@@ -115,6 +115,8 @@ TEST_F(RecordFilesTest, UnusableFilesAreMovedAsideLoggedAndReadAsMissing) {
         {"cut before message end", cut(pistol, 189), "serialized_objects", kGunShape,
          "truncated at byte 189 while reading message end"},
         {"empty file", {}, "serialized_objects", kGunShape, "truncated at byte 0"},
+        {"far too large", Bytes(kMaxRecordFileSize + 1, 0), "serialized_objects", kGunShape,
+         "larger than 1048576 bytes"},
         {"garbage", Bytes(64, 0xEE), "serialized_objects", kGunShape,
          "unsupported record type 0xee at byte 0"},
         {"trailing bytes", with_trailing_byte(pistol), "serialized_objects", kGunShape,
