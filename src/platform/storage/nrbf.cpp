@@ -185,12 +185,14 @@ void check_unique_names(const Reader& r, const std::vector<NrbfMember>& members,
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return members[a].name != members[b].name ? members[a].name < members[b].name : a < b;
     });
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const std::size_t later = order[k];
-        if (members[order[k - 1]].name == members[later].name)
-            r.fault("duplicate member name " + in_quotes(members[later].name) + " at byte " +
-                    std::to_string(offsets[later]));
-    }
+    // Of all repeated names, report the repeat that comes first in the stream.
+    std::size_t first_repeat = members.size();
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (members[order[k - 1]].name == members[order[k]].name)
+            first_repeat = std::min(first_repeat, order[k]);
+    if (first_repeat < members.size())
+        r.fault("duplicate member name " + in_quotes(members[first_repeat].name) + " at byte " +
+                std::to_string(offsets[first_repeat]));
 }
 
 void read_header(Reader& r, std::int32_t& root_id) {

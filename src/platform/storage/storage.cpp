@@ -4,7 +4,9 @@
 
 namespace hc {
 
-PrefStore& Scene::prefs() const { return service<Storage>()->prefs(); }
+PrefStore& Scene::prefs() const {
+    return service<Storage>()->prefs();
+}
 
 Storage::Storage(const std::filesystem::path& data_dir, std::string record_library)
     : folder_(data_dir), prefs_(PrefStore::open(folder_.file(kPrefStoreFileName))),
