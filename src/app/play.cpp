@@ -1,0 +1,95 @@
+#include "app/commands.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/scene_loader.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/headless/input_script.hpp"
+#include "platform/storage/storage.hpp"
+#include "state/game_state.hpp"
+#include "state/save_playerpref.hpp"
+
+#include <cstdio>
+#include <optional>
+
+namespace hc {
+
+namespace {
+
+// Prints the run as it happens: "[  3.02 s] panel shown: Main menu".
+class Printer {
+public:
+    explicit Printer(const Runtime*& rt)
+        : scope_([&rt](LogLevel level, std::string_view line) {
+              const double t = rt ? rt->time().unscaled_time_precise() : 0.0;
+              const char* mark = level == LogLevel::error     ? "error: "
+                                 : level == LogLevel::warning ? "warning: "
+                                                              : "";
+              std::printf("[%7.2f s] %s%.*s\n", t, mark, static_cast<int>(line.size()),
+                          line.data());
+          }) {}
+
+private:
+    LogSinkScope scope_;
+};
+
+} // namespace
+
+int run_play(const AppOptions& options) {
+    const Runtime* current = nullptr;
+    Printer printer(current);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    InputScript script;
+    const auto script_file =
+        options.script.empty() ? options.scenes_dir / "default_script.json" : options.script;
+    try {
+        script = InputScript::load(script_file);
+    } catch (const InputScriptError& e) {
+        std::fprintf(stderr, "herocity: %s\n", e.what());
+        return 2;
+    }
+    double seconds = options.seconds;
+    if (seconds <= 0)
+        seconds = (script.events().empty() ? 0.0 : script.events().back().at) + 3.0;
+
+    register_game_types();
+    reset_statics();
+    RuntimeOptions ro;
+    ro.scenes_dir = options.scenes_dir;
+    ro.data_dir = options.data_dir;
+    std::unique_ptr<Runtime> runtime;
+    try {
+        runtime = make_headless_runtime(ro);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "herocity: %s\n", e.what());
+        return 2;
+    }
+    current = runtime.get();
+    runtime->on_scene_entered = [](const std::string& name) {
+        log::info("scene entered: " + name);
+    };
+    runtime->before_frame = [&script](Runtime& rt) { script.apply_due(rt); };
+
+    try {
+        runtime->load_scene_now("Menu");
+    } catch (const SceneLoadError& e) {
+        std::fprintf(stderr, "herocity: %s\n", e.what());
+        return 2;
+    }
+    const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
+    for (int i = 0; i < frames; ++i) {
+        runtime->frame();
+        if (!runtime->load_error().empty()) {
+            std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
+            return 2;
+        }
+    }
+    std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
+                runtime->time().unscaled_time_precise(),
+                Save_Playerpref::Get_Save_int(Enum_save_var::score));
+    return 0;
+}
+
+} // namespace hc

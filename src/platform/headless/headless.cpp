@@ -1,0 +1,34 @@
+#include "platform/headless/headless.hpp"
+
+#include "platform/core/scene.hpp"
+#include "platform/sdk/analytics.hpp"
+#include "platform/storage/storage.hpp"
+#include "platform/ui/audio.hpp"
+#include "platform/ui/input.hpp"
+#include "platform/ui/ui_types.hpp"
+
+namespace hc {
+
+void register_platform_types() {
+    register_ui_types();
+}
+
+void install_headless_services(Runtime& runtime) {
+    Scene& scene = runtime.scene();
+    std::filesystem::path data = runtime.options().data_dir;
+    if (data.empty())
+        data = DataFolder::default_root();
+    scene.add_service(std::make_unique<Storage>(data, runtime.settings().record_library()));
+    scene.add_service(std::make_unique<Input>(runtime.time()));
+    scene.add_service(std::make_unique<Audio>());
+    scene.add_service(std::make_unique<Analytics>());
+}
+
+std::unique_ptr<Runtime> make_headless_runtime(RuntimeOptions options) {
+    register_platform_types();
+    auto runtime = std::make_unique<Runtime>(std::move(options));
+    install_headless_services(*runtime);
+    return runtime;
+}
+
+} // namespace hc

@@ -1,0 +1,145 @@
+#include "platform/headless/input_script.hpp"
+
+#include "platform/core/log.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/input.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace hc {
+
+using json = nlohmann::json;
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw InputScriptError(file.string() + ": /: a readable input script");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), file.string());
+}
+
+InputScript InputScript::parse(const std::string& text, const std::string& label) {
+    auto fail = [&](const std::string& where, const std::string& what) {
+        throw InputScriptError(label + ": " + where + ": " + what);
+    };
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail("/", std::string("well-formed JSON (") + e.what() + ")");
+    }
+    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
+        fail("/", "an object with an \"events\" array");
+    InputScript script;
+    const json& list = doc["events"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string p = "/events/" + std::to_string(i);
+        const json& e = list[i];
+        if (!e.is_object())
+            fail(p, "an event object");
+        if (!e.contains("at") || !e["at"].is_number() || !std::isfinite(e["at"].get<double>()) ||
+            e["at"].get<double>() < 0)
+            fail(p + "/at", "a time in seconds, at least 0");
+        InputEvent ev;
+        ev.at = e["at"].get<double>();
+        auto name_of = [&](const char* key) {
+            if (!e[key].is_string() || e[key].get<std::string>().empty())
+                fail(p + "/" + key, "a non-empty name");
+            return e[key].get<std::string>();
+        };
+        auto number = [&](const char* key, float fallback) {
+            if (!e.contains(key))
+                return fallback;
+            if (!e[key].is_number() || !std::isfinite(e[key].get<double>()))
+                fail(p + "/" + key, "a finite number");
+            return e[key].get<float>();
+        };
+        if (e.contains("click")) {
+            ev.kind = InputEvent::Kind::click, ev.name = name_of("click");
+        } else if (e.contains("axis")) {
+            ev.kind = InputEvent::Kind::axis, ev.name = name_of("axis");
+            ev.value = number("value", 0);
+        } else if (e.contains("press")) {
+            ev.kind = InputEvent::Kind::press, ev.name = name_of("press");
+        } else if (e.contains("release")) {
+            ev.kind = InputEvent::Kind::release, ev.name = name_of("release");
+        } else if (e.contains("key_press")) {
+            ev.kind = InputEvent::Kind::key_press, ev.name = name_of("key_press");
+        } else if (e.contains("key_release")) {
+            ev.kind = InputEvent::Kind::key_release, ev.name = name_of("key_release");
+        } else if (e.contains("joystick")) {
+            ev.kind = InputEvent::Kind::joystick, ev.name = name_of("joystick");
+            if (e.contains("touched") && !e["touched"].is_boolean())
+                fail(p + "/touched", "true or false");
+            ev.touched = e.value("touched", true);
+            ev.x = number("x", 0), ev.y = number("y", 0);
+        } else {
+            fail(p, "one of click, axis, press, release, key_press, key_release, joystick");
+        }
+        script.events_.push_back(std::move(ev));
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+    return script;
+}
+
+namespace {
+Button* find_button(Scene& scene, const std::string& name) {
+    GameObject* o = scene.find(name);
+    return o ? o->get_component<Button>() : nullptr;
+}
+} // namespace
+
+void InputScript::apply_due(Runtime& runtime) {
+    Scene& scene = runtime.scene();
+    Input* input = scene.service<Input>();
+    // Events apply to the frame about to run, whose real time ends one frame later.
+    const double now = runtime.time().unscaled_time_precise() + runtime.options().frame_seconds;
+    while (next_ < events_.size() && events_[next_].at <= now + 1e-9) {
+        const InputEvent& e = events_[next_++];
+        switch (e.kind) {
+        case InputEvent::Kind::click: {
+            Button* b = find_button(scene, e.name);
+            if (!b || !b->click())
+                log::warning("script: no clickable button \"" + e.name + "\" at " +
+                             std::to_string(e.at) + " s");
+            else
+                log::info("clicked " + e.name);
+            break;
+        }
+        case InputEvent::Kind::axis:
+            if (input)
+                input->set_axis(e.name, e.value);
+            break;
+        case InputEvent::Kind::press:
+            if (input)
+                input->press(e.name);
+            break;
+        case InputEvent::Kind::release:
+            if (input)
+                input->release(e.name);
+            break;
+        case InputEvent::Kind::key_press:
+            if (input)
+                input->press_key(e.name);
+            break;
+        case InputEvent::Kind::key_release:
+            if (input)
+                input->release_key(e.name);
+            break;
+        case InputEvent::Kind::joystick:
+            if (input)
+                input->set_joystick(e.name, e.touched, e.x, e.y);
+            break;
+        }
+    }
+}
+
+} // namespace hc

@@ -1,0 +1,49 @@
+#pragma once
+// A script of timed inputs for a headless run: axes, buttons, keys, joysticks and clicks on
+// named user-interface buttons, each at a time in seconds of real time since the start.
+//
+//     {"events": [{"at": 3.5, "click": "Play"},
+//                 {"at": 6.0, "axis": "Vertical", "value": 1},
+//                 {"at": 7.0, "press": "Jump"}, {"at": 7.1, "release": "Jump"},
+//                 {"at": 8.0, "joystick": "Rotate", "touched": true, "x": 0.5, "y": 0}]}
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hc {
+
+class Runtime;
+
+struct InputEvent {
+    enum class Kind { click, axis, press, release, key_press, key_release, joystick };
+    double at = 0;
+    Kind kind = Kind::click;
+    std::string name;
+    float value = 0;
+    float x = 0, y = 0;
+    bool touched = false;
+};
+
+class InputScriptError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class InputScript {
+public:
+    // Throws InputScriptError naming the file and the place.
+    static InputScript load(const std::filesystem::path& file);
+    static InputScript parse(const std::string& text, const std::string& label);
+
+    // Applies every event due by the runtime's real time; call before each frame.
+    void apply_due(Runtime& runtime);
+    bool finished() const { return next_ >= events_.size(); }
+    const std::vector<InputEvent>& events() const { return events_; }
+
+private:
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+};
+
+} // namespace hc
