@@ -46,14 +46,22 @@ struct Vec3 {
     }
     bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
 };
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
 
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).magnitude();
+}
 constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return a + (b - a) * t;
@@ -102,7 +110,9 @@ struct Quat {
         return std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::isfinite(w);
     }
 };
-constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+constexpr float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 float angle(Quat a, Quat b);
 Quat slerp(Quat a, Quat b, float t);
 Quat rotate_towards(Quat from, Quat to, float max_degrees);
@@ -113,8 +123,12 @@ struct Color {
 };
 
 // Scalar helpers.
-constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-constexpr float lerpf(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+constexpr float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+constexpr float lerpf(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 constexpr float inverse_lerp(float a, float b, float v) {
     return a != b ? clamp01((v - a) / (b - a)) : 0.0f;
 }
