@@ -62,7 +62,7 @@ void BM_AnimatorAdvance(benchmark::State& state) {
             a.set_float(forward, 0.8f, 0.1f, dt);
             a.set_float(turn, (frame / 90) % 2 ? 0.3f : -0.3f, 0.1f, dt);
             a.set_bool(on_ground, (frame + i) % 240 > 20);
-            const hc::AnimatorStep& step = a.advance(dt);
+            const hc::AnimatorStep step = a.advance(dt);
             raised += step.events.size();
             benchmark::DoNotOptimize(step.delta_position);
         }

@@ -46,11 +46,12 @@ std::int32_t AnimatorController::find_layer(std::string_view name) const {
     return -1;
 }
 
-std::vector<std::string> AnimatorController::bind_errors(const AnimatorBindLookup& lookup) const {
-    std::vector<std::string> errors;
-    auto report = [&](const std::string& ptr, const std::string& what) {
+std::vector<AnimatorBindError>
+AnimatorController::bind_errors(const AnimatorBindLookup& lookup) const {
+    std::vector<AnimatorBindError> errors;
+    auto report = [&](std::string ptr, std::string what) {
         if (!what.empty())
-            errors.push_back(file_ + ": " + ptr + ": " + what);
+            errors.push_back(AnimatorBindError{file_, std::move(ptr), std::move(what)});
     };
     for (const AnimatorLayer& layer : layers_) {
         for (std::size_t s = 0; s < layer.states.size(); ++s) {

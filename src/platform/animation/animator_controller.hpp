@@ -39,7 +39,15 @@ namespace hc {
 // A controller refused at load: what() is "file: json-pointer: what was expected".
 class AnimatorControllerError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    AnimatorControllerError(std::string file, std::string pointer, std::string expected)
+        : std::runtime_error(file + ": " + pointer + ": " + expected), file_(std::move(file)),
+          pointer_(std::move(pointer)), expected_(std::move(expected)) {}
+    const std::string& file() const { return file_; }
+    const std::string& pointer() const { return pointer_; }
+    const std::string& expected() const { return expected_; }
+
+private:
+    std::string file_, pointer_, expected_;
 };
 
 enum class AnimatorParameterType : std::uint8_t { boolean, integer, floating, trigger };
@@ -146,6 +154,13 @@ struct AnimatorBindLookup {
     std::function<std::string(HumanBone role, std::string_view path)> bone;
 };
 
+struct AnimatorBindError {
+    std::string file;
+    std::string pointer; // JSON pointer of the name in scene data
+    std::string expected;
+    std::string message() const { return file + ": " + pointer + ": " + expected; }
+};
+
 class AnimatorController : public Asset {
     struct Private {};
 
@@ -178,9 +193,9 @@ public:
     const std::string& file() const { return file_; }
     const std::string& pointer() const { return pointer_; }
 
-    // Checks every event message, behaviour type and bone path against an object; returns one
-    // "file: json-pointer: what was expected" line per unknown name, empty when all bind.
-    std::vector<std::string> bind_errors(const AnimatorBindLookup& lookup) const;
+    // Checks every event message, behaviour type and bone path against an object; one entry
+    // per name that does not bind, in scene-data order, empty when all bind.
+    std::vector<AnimatorBindError> bind_errors(const AnimatorBindLookup& lookup) const;
 
 private:
     friend class AnimatorControllerParser;

@@ -71,7 +71,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& ptr, const std::string& what) const {
-        throw AnimatorControllerError(file_ + ": " + (ptr.empty() ? "/" : ptr) + ": " + what);
+        throw AnimatorControllerError(file_, ptr.empty() ? "/" : ptr, what);
     }
 
     static std::string at(const std::string& ptr, std::string_view key) {

@@ -41,7 +41,8 @@ void AnimatorRuntime::reset() {
     }
     speed_ = 1;
     events_.clear();
-    step_ = AnimatorStep{};
+    delta_position_ = Vec3{};
+    delta_rotation_ = Quat{};
 }
 
 // ---- parameters ------------------------------------------------------------------------------
@@ -345,7 +346,7 @@ void AnimatorRuntime::add_motion(const AnimatorState& s, const Playhead& p, doub
     turn += s.motion.angular_velocity * angular;
 }
 
-const AnimatorStep& AnimatorRuntime::advance(float dt) {
+AnimatorStep AnimatorRuntime::advance(float dt) {
     events_.clear();
     const float step = std::isfinite(dt) && dt > 0 ? dt * speed_ : 0.0f;
     const auto layers = controller_->layers();
@@ -415,10 +416,9 @@ const AnimatorStep& AnimatorRuntime::advance(float dt) {
     const float half = angle * 0.5f;
     const float chord = std::abs(half) > 1e-6f ? std::sin(half) / half : 1.0f;
     const Quat half_turn{0, std::sin(half * 0.5f), 0, std::cos(half * 0.5f)};
-    step_.delta_position = half_turn * (velocity * (step * chord));
-    step_.delta_rotation = Quat{0, std::sin(half), 0, std::cos(half)};
-    step_.events = events_;
-    return step_;
+    delta_position_ = half_turn * (velocity * (step * chord));
+    delta_rotation_ = Quat{0, std::sin(half), 0, std::cos(half)};
+    return last_step();
 }
 
 } // namespace hc

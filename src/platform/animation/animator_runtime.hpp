@@ -127,8 +127,8 @@ public:
 
     // Advances by `dt` seconds (scaled game time). Allocates nothing once its event buffer has
     // grown to the largest step seen.
-    const AnimatorStep& advance(float dt);
-    const AnimatorStep& last_step() const { return step_; }
+    AnimatorStep advance(float dt);
+    AnimatorStep last_step() const { return {events_, delta_position_, delta_rotation_}; }
 
 private:
     struct Value {
@@ -184,7 +184,8 @@ private:
     std::vector<Value> values_;
     std::vector<Layer> layers_;
     std::vector<AnimatorEvent> events_;
-    AnimatorStep step_;
+    Vec3 delta_position_{};
+    Quat delta_rotation_{};
     float speed_ = 1;
 };
 

@@ -257,7 +257,10 @@ TEST(AnimatorController, BindReportsUnknownNamesInDataOrder) {
         R"(scenes/game.json: /assets/controllers/player/states/0/behaviours/1: no state behaviour type "Missing_Behaviour")",
         R"(scenes/game.json: /assets/controllers/player/bones/head: no child "Hips/Head")",
     };
-    EXPECT_EQ(c->bind_errors(lookup), expected);
+    std::vector<std::string> got;
+    for (const AnimatorBindError& e : c->bind_errors(lookup))
+        got.push_back(e.message());
+    EXPECT_EQ(got, expected);
     EXPECT_TRUE(c->bind_errors(AnimatorBindLookup{}).empty());
 }
 

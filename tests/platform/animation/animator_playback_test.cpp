@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnimatorEvents, HugeStepsRaiseAtMostTheCap) {
     AnimatorRuntime a(controller(events_controller(true, 0.001f)));
-    const AnimatorStep& step = a.advance(1.0f); // a thousand cycles
+    const AnimatorStep step = a.advance(1.0f); // a thousand cycles
     const Strings m = messages(a, step);
     EXPECT_EQ(std::count(m.begin(), m.end(), "a"), AnimatorRuntime::kMaxCyclesPerAdvance);
 }
@@ -143,7 +143,7 @@ TEST_P(RootMotion, IsTheStatesVelocityScaledAndIntegrated) {
     a.set_float("mul", c.mul);
     a.set_layer_weight(1, c.upper_weight);
     a.play(c.state, 0);
-    const AnimatorStep& step = a.advance(c.seconds);
+    const AnimatorStep step = a.advance(c.seconds);
     EXPECT_NEAR(step.delta_position.x, c.position.x, 1e-4f);
     EXPECT_NEAR(step.delta_position.y, c.position.y, 1e-4f);
     EXPECT_NEAR(step.delta_position.z, c.position.z, 1e-4f);
