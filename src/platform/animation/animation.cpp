@@ -32,18 +32,18 @@ void Animation::add(Animator& a) {
 
 void Animation::remove(Animator& a) {
     const auto slot = static_cast<std::size_t>(a.service_slot_);
-    a.service_ = nullptr;
-    a.service_slot_ = -1;
-    --count_;
     if (iterating_) {
         animators_[slot] = nullptr;
         holes_ = true;
-        return;
+    } else {
+        Animator* last = animators_.back();
+        animators_[slot] = last;
+        last->service_slot_ = static_cast<std::int32_t>(slot);
+        animators_.pop_back();
     }
-    Animator* last = animators_.back();
-    animators_[slot] = last;
-    last->service_slot_ = static_cast<std::int32_t>(slot);
-    animators_.pop_back();
+    a.service_ = nullptr;
+    a.service_slot_ = -1;
+    --count_;
 }
 
 void Animation::compact() {

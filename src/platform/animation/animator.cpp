@@ -59,7 +59,9 @@ bool accepts(ArgKind message, AnimationEventArg event) {
     }
 }
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 } // namespace
 
@@ -117,8 +119,8 @@ std::string Animator::validate(const Component& c) {
     const std::vector<AnimatorBindError> errors = a.controller->bind_errors(lookup);
     if (errors.empty())
         return {};
-    std::string out = "a controller whose names bind on this object (" + errors[0].pointer +
-                      ": " + errors[0].expected + ")";
+    std::string out = "a controller whose names bind on this object (" + errors[0].pointer + ": " +
+                      errors[0].expected + ")";
     if (errors.size() > 1)
         out += " and " + std::to_string(errors.size() - 1) + " more";
     return out;
@@ -304,16 +306,15 @@ void Animator::move_root(bool turned) {
 void register_animation_types() {
     TypeRegistry::global().add<Animator>("Animator");
     register_component_validator("Animator", &Animator::validate);
-    register_asset_loader(
-        AnimatorController::kKind,
-        [](const std::string&, std::string_view json, const std::string& file,
-           const std::string& pointer) -> std::shared_ptr<const Asset> {
-            try {
-                return AnimatorController::parse(json, file, pointer);
-            } catch (const AnimatorControllerError& e) {
-                throw SceneLoadError(e.file(), e.pointer(), e.expected());
-            }
-        });
+    register_asset_loader(AnimatorController::kKind,
+                          [](const std::string&, std::string_view json, const std::string& file,
+                             const std::string& pointer) -> std::shared_ptr<const Asset> {
+                              try {
+                                  return AnimatorController::parse(json, file, pointer);
+                              } catch (const AnimatorControllerError& e) {
+                                  throw SceneLoadError(e.file(), e.pointer(), e.expected());
+                              }
+                          });
 }
 
 } // namespace hc

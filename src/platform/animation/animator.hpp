@@ -129,9 +129,9 @@ private:
 
     // Bound lazily to the controller in `controller`; rebuilt when that changes.
     mutable std::unique_ptr<AnimatorRuntime> runtime_;
-    mutable std::vector<std::uint32_t> state_base_;  // flat state index of each layer's state 0
-    mutable std::vector<std::uint32_t> event_base_;  // per flat state: flat index of event 0
-    mutable std::vector<MessageArg> event_args_;     // per flat event
+    mutable std::vector<std::uint32_t> state_base_; // flat state index of each layer's state 0
+    mutable std::vector<std::uint32_t> event_base_; // per flat state: flat index of event 0
+    mutable std::vector<MessageArg> event_args_;    // per flat event
     mutable std::vector<std::vector<std::unique_ptr<StateMachineBehaviour>>> behaviours_;
     mutable std::array<Ref<Transform>, kHumanBoneCount> bones_{};
     Animation* service_ = nullptr;
