@@ -1,7 +1,12 @@
 // Animator cost per frame: one locomotion controller (damped floats, looping states with events
 // and root motion, two layers) advanced for many animators.
 
+#include "platform/animation/animation.hpp"
+#include "platform/animation/animator.hpp"
 #include "platform/animation/animator_runtime.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -72,6 +77,32 @@ void BM_AnimatorAdvance(benchmark::State& state) {
         static_cast<double>(raised) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AnimatorAdvance)->Arg(1)->Arg(100)->Arg(1000);
+
+// The service's frame over a scene of animators walking with root motion applied to their
+// transforms (events find no receiver).
+void BM_AnimationServiceFrame(benchmark::State& state) {
+    hc::register_animation_types();
+    hc::Runtime runtime(hc::RuntimeOptions{});
+    hc::Scene& scene = runtime.scene();
+    auto& animation = scene.add_service(std::make_unique<hc::Animation>());
+    auto controller = hc::AnimatorController::parse(kController, "bench.json", "/controllers/c");
+    const auto count = static_cast<int>(state.range(0));
+    std::vector<hc::Animator*> animators;
+    for (int i = 0; i < count; ++i) {
+        hc::GameObject& o = scene.create_object("A" + std::to_string(i));
+        auto& a = o.add_component<hc::Animator>();
+        a.controller = controller;
+        a.set_float("Forward", 0.8f);
+        animators.push_back(&a);
+    }
+    scene.run_start_hooks();
+    const float dt = 1.0f / 60.0f;
+    for (auto _ : state)
+        animation.animate(scene, dt);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count);
+    benchmark::DoNotOptimize(animators.front()->delta_position());
+}
+BENCHMARK(BM_AnimationServiceFrame)->Arg(100)->Arg(1000);
 
 void BM_AnimatorSetFloatByName(benchmark::State& state) {
     auto controller = hc::AnimatorController::parse(kController, "bench.json", "/controllers/c");

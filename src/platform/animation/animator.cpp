@@ -59,8 +59,14 @@ bool accepts(ArgKind message, AnimationEventArg event) {
     }
 }
 
+// Appended piecewise: the one-expression form trips a false -Wrestrict in GCC 12 at -O2.
 std::string in_quotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 } // namespace

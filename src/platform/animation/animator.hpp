@@ -10,6 +10,7 @@
 #include "platform/animation/animator_controller.hpp"
 #include "platform/animation/animator_runtime.hpp"
 #include "platform/animation/human_bone.hpp"
+#include "platform/animation/state_machine_behaviour.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/transform.hpp"
 
@@ -22,7 +23,6 @@
 namespace hc {
 
 class Animation;
-class StateMachineBehaviour;
 
 class Animator : public Component {
 public:

@@ -42,8 +42,14 @@ std::string unescape_token(std::string_view token) {
     return out;
 }
 
+// Appended piecewise: the one-expression form trips a false -Wrestrict in GCC 12 at -O2.
 std::string in_quotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out.append(s);
+    out += '"';
+    return out;
 }
 
 std::string_view type_name(AnimatorParameterType t) {
