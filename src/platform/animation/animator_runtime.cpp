@@ -215,9 +215,16 @@ void AnimatorRuntime::move(std::uint16_t layer, Playhead& p, double delta, bool 
     p.prev = p.time;
     if (s.length <= 0)
         p.time = 1;
-    else if (s.loop)
-        p.time += delta;
-    else
+    else if (s.loop) {
+        // Bounded so that whole cycles stay exact in a double: a step covers at most 2^30
+        // cycles, and past 2^40 cycles the count starts again from 0 (the phase is kept).
+        p.time += std::min(delta, 1073741824.0);
+        if (p.prev >= 1099511627776.0) {
+            const double whole = std::floor(p.prev);
+            p.prev -= whole;
+            p.time -= whole;
+        }
+    } else
         p.time = std::min(1.0, p.time + delta);
     p.inclusive = p.fresh;
     p.fresh = false;
@@ -418,6 +425,10 @@ AnimatorStep AnimatorRuntime::advance(float dt) {
     const Quat half_turn{0, std::sin(half * 0.5f), 0, std::cos(half * 0.5f)};
     delta_position_ = half_turn * (velocity * (step * chord));
     delta_rotation_ = Quat{0, std::sin(half), 0, std::cos(half)};
+    if (!delta_position_.finite() || !delta_rotation_.finite()) { // absurd speeds or scales
+        delta_position_ = Vec3{};
+        delta_rotation_ = Quat{};
+    }
     return last_step();
 }
 

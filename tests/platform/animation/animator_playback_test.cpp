@@ -101,6 +101,21 @@ TEST(AnimatorEvents, HugeStepsRaiseAtMostTheCap) {
     EXPECT_EQ(std::count(m.begin(), m.end(), "a"), AnimatorRuntime::kMaxCyclesPerAdvance);
 }
 
+TEST(AnimatorEvents, AbsurdSpeedsStayBoundedAndFinite) {
+    AnimatorRuntime a(controller(R"({"parameters": [{"name": "mul", "type": "float", "default": 1}],
+        "states": [{"name": "S", "length": 0.001, "loop": true, "speed": 1e30,
+                    "speed_parameter": "mul", "motion": {"velocity": [0, 0, 1e6], "angular_velocity": 1e6},
+                    "events": [{"time": 0.5, "message": "a"}]}]})"));
+    a.set_float("mul", 3e8f);
+    for (int i = 0; i < 2000; ++i) {
+        const AnimatorStep step = a.advance(1.0f);
+        ASSERT_LE(step.events.size(), std::size_t{AnimatorRuntime::kMaxCyclesPerAdvance} + 1);
+        ASSERT_TRUE(step.delta_position.finite());
+        ASSERT_TRUE(std::isfinite(a.current_state(0).normalized_time));
+    }
+    EXPECT_LT(a.current_state(0).normalized_time, 1.2e12f);
+}
+
 TEST(AnimatorEvents, LayerOfWeightZeroRaisesNone) {
     AnimatorRuntime a(controller(R"({"layers": [
         {"name": "Base", "states": [{"name": "S", "length": 1}]},
