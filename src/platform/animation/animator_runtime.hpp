@@ -110,7 +110,7 @@ public:
     bool in_transition(std::size_t layer) const;
 
     // Asks for `state` to play from the next advance on. layer -1: the first layer that has the
-    // state. Without a time, a state already playing (and not fading out) keeps its time and
+    // state. Without a time, the current state (with no cross-fade in progress) keeps its time and
     // another starts at 0; with one, it (re)starts at that normalised time. False (nothing
     // changes) when no such state exists. The last request per layer wins.
     bool play(std::string_view state, int layer = -1,
