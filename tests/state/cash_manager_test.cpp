@@ -44,6 +44,10 @@ struct StartingCash {
     std::int32_t after;
 };
 
+void PrintTo(const StartingCash& c, std::ostream* os) {
+    *os << "stored " << c.stored;
+}
+
 class CashManagerStart : public CashManager, public ::testing::WithParamInterface<StartingCash> {};
 
 TEST_P(CashManagerStart, AddsToTheStoredCashSaturatingAtTheTop) {

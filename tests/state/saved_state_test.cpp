@@ -52,6 +52,10 @@ struct MoneyChange {
     std::int32_t after;
 };
 
+void PrintTo(const MoneyChange& c, std::ostream* os) {
+    *os << c.stored << " + " << c.amount;
+}
+
 class AddMoney : public StateTest, public ::testing::WithParamInterface<MoneyChange> {};
 
 TEST_P(AddMoney, SaturatesAtTheThirtyTwoBitLimits) {

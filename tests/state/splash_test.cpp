@@ -99,6 +99,11 @@ struct MarkerCase {
     bool skips;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << "stored " << (c.stored ? std::to_string(*c.stored) : "nothing") << ", scene save "
+        << c.scene_save;
+}
+
 class SplashMarker : public Splash, public ::testing::WithParamInterface<MarkerCase> {};
 
 TEST_P(SplashMarker, DecidesWhetherTheSplashIsSkipped) {
