@@ -1,5 +1,7 @@
 #include "platform/headless/headless.hpp"
 
+#include "platform/animation/animation.hpp"
+#include "platform/animation/animator.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/sdk/analytics.hpp"
 #include "platform/storage/storage.hpp"
@@ -22,6 +24,7 @@ void install_headless_services(Runtime& runtime) {
     scene.add_service(std::make_unique<Input>(runtime.time()));
     scene.add_service(std::make_unique<Audio>());
     scene.add_service(std::make_unique<Analytics>());
+    scene.add_service(std::make_unique<Animation>());
 }
 
 std::unique_ptr<Runtime> make_headless_runtime(RuntimeOptions options) {
