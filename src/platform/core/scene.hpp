@@ -46,13 +46,24 @@ private:
 };
 
 template <class F> void DispatchList::run(F&& call) {
+    // Components sit apart in memory (each beside its object), so the walk is a cache miss per
+    // entry; fetching a few entries ahead overlaps the misses. Two lines: the base's vtable
+    // pointer and flags straddle a line for most allocation offsets.
+    constexpr std::size_t ahead = 16;
     ++iterating_;
     for (std::size_t t = 0; t < by_type_.size(); ++t) {
         auto& list = by_type_[t];
         const std::size_t n = list.size(); // entries added during the loop wait for next time
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + ahead < n)
+                if (const Component* next = list[i + ahead]) {
+                    const auto* bytes = reinterpret_cast<const char*>(next);
+                    __builtin_prefetch(bytes);
+                    __builtin_prefetch(bytes + sizeof(Component) - 1);
+                }
             if (Component* c = list[i])
                 call(*c);
+        }
     }
     if (--iterating_ == 0 && dirty_)
         compact();
