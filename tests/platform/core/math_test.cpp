@@ -159,6 +159,28 @@ TEST(MathSmoothDamp, NeverOvershootsAndSettles) {
     }
 }
 
+TEST(MathSmoothDamp, SpeedLimitHoldsOverALongChase) {
+    // A chase of 20 m at 5 m/s, frame by frame for 20 s: no frame covers more than 5/60 m, the
+    // scalar never turns back, and both arrive (about 4 s of travel plus the easing).
+    for (float smooth_time : {0.1f, 0.5f, 2.0f}) {
+        float x = 0;
+        float v = 0;
+        Vec3 p{};
+        Vec3 pv{};
+        for (int i = 0; i < 1200; ++i) {
+            const float next = smooth_damp(x, 20, v, smooth_time, 1.0f / 60, 5);
+            const Vec3 next_p = smooth_damp(p, Vec3{12, 0, 16}, pv, smooth_time, 1.0f / 60, 5);
+            ASSERT_LE((next - x) * 60, 5 + 1e-3f) << smooth_time << " frame " << i;
+            ASSERT_GE(next, x) << smooth_time << " frame " << i;
+            ASSERT_LE((next_p - p).magnitude() * 60, 5 + 1e-3f) << smooth_time << " frame " << i;
+            x = next;
+            p = next_p;
+        }
+        EXPECT_NEAR(x, 20, 1e-2f) << smooth_time;
+        EXPECT_LT(distance(p, Vec3{12, 0, 16}), 1e-2f) << smooth_time;
+    }
+}
+
 TEST(MathSmoothDamp, ZeroFrameTimeAndTinySmoothTimeStayFinite) {
     // dt = 0: x = 0, decay = 1, temp = 0 -> no movement, speed kept.
     float v = 1.5f;
