@@ -80,7 +80,7 @@ struct NavCrowd::Impl {
         Vec3 requested{}; // as asked
         Vec3 target{};    // the mesh point nearest it
     };
-    std::vector<Agent> agents{Agent{}}; // slot 0 is never used
+    std::vector<Agent> agents = std::vector<Agent>(1); // slot 0 is never used
     std::vector<std::uint32_t> free_agents;
     std::vector<std::uint32_t> active; // enabled agents
     std::vector<std::uint32_t> by_crowd;

@@ -30,7 +30,7 @@ struct NavMesh::Impl {
         bool dirty = false;   // desc differs from what is carved
         bool refused = false; // the tile cache is full; reported once
     };
-    std::vector<Obstacle> obstacles{Obstacle{}}; // slot 0 is never used
+    std::vector<Obstacle> obstacles = std::vector<Obstacle>(1); // slot 0 is never used
     std::vector<std::uint32_t> free_obstacles;
     std::vector<std::uint32_t> dirty_obstacles;
     std::size_t live_obstacles = 0;
