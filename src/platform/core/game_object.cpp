@@ -14,11 +14,10 @@ GameObject::~GameObject() = default;
 void GameObject::set_tag(std::string tag) {
     if (tag == tag_)
         return;
-    const bool indexed = tag_slot_ >= 0;
-    if (indexed)
-        scene_->tag_index_remove(*this);
+    scene_->tag_index_remove(*this);
     tag_ = std::move(tag);
-    if (indexed)
+    // Only active objects are indexed; an "Untagged" object that gets a tag joins the index.
+    if (active_in_hierarchy_)
         scene_->tag_index_add(*this);
 }
 

@@ -165,7 +165,8 @@ struct SceneLoadJob::Impl {
             if (!layers.is_object())
                 fail("/layers", "an object of layer name to index 0..31");
             for (auto& [name, idx] : layers.items()) {
-                if (!idx.is_number_integer() || idx.get<int>() < 0 || idx.get<int>() > 31)
+                if (!idx.is_number_integer() || idx.get<std::int64_t>() < 0 ||
+                    idx.get<std::int64_t>() > 31)
                     fail("/layers/" + escape_pointer_token(name), "a layer index 0..31");
                 scene.define_layer(name, idx.get<int>());
             }
@@ -411,8 +412,9 @@ struct SceneLoadJob::Impl {
                 int layer = -1;
                 if (v.is_string())
                     layer = scene.layer_from_name(v.get<std::string>());
-                else if (v.is_number_integer())
-                    layer = v.get<int>();
+                else if (v.is_number_integer() && v.get<std::int64_t>() >= 0 &&
+                         v.get<std::int64_t>() <= 31)
+                    layer = static_cast<int>(v.get<std::int64_t>());
                 if (layer < 0 || layer > 31)
                     fail(kp, "a defined layer name or an index 0..31");
                 o.set_layer(layer);

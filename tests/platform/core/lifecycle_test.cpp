@@ -112,6 +112,9 @@ TEST_F(Lifecycle, TagSearchSeesOnlyActiveObjectsAndFollowsTagChanges) {
     EXPECT_EQ(world.scene().find_with_tag("Enemy_Police")->name(), "E1");
     EXPECT_EQ(world.scene().find_with_tag("Player")->name(), "P");
     EXPECT_EQ(world.scene().find_with_tag("nobody"), nullptr);
+    // A live object that was untagged joins the index when it gets a tag.
+    world.scene().create_object("Late").set_tag("Enemy_Civilian");
+    EXPECT_EQ(world.scene().find_all_with_tag("Enemy_Civilian").size(), 2u);
 }
 
 TEST_F(Lifecycle, CloneRemapsReferencesInsideTheCopyOnly) {

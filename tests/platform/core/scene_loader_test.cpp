@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "test.json: /objects/0/layer: a defined layer name or an index 0..31"},
         BadScene{R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
                  "test.json: /objects/1/id: an id used once in the file (\"x\" is used twice)"},
+        BadScene{R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+                 "test.json: /objects/0/layer: a defined layer name or an index 0..31"},
+        BadScene{R"({"layers": {"M": 4294967300}, "objects": []})",
+                 "test.json: /layers/M: a layer index 0..31"},
         BadScene{R"({"object": []})", "test.json: /object: no such section (expected scene, "
                                       "layers, assets, templates or objects)"}));
 
