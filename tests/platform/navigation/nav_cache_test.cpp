@@ -3,6 +3,7 @@
 #include "platform/navigation/nav_mesh.hpp"
 #include "support/test_world.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(NavMeshCache, DamagedFileIsRebuiltAndReplaced) {
     const Case cases[] = {
         {"a flipped byte in the tiles", [](auto& b) { b[b.size() / 2] ^= 0x40; },
          "invalid: checksum mismatch"},
-        {"cut short", [](auto& b) { b.resize(b.size() - 100); }, "invalid: truncated or padded"},
+        {"cut short", [](auto& b) { b.erase(b.end() - std::min<std::ptrdiff_t>(100, std::ssize(b)), b.end()); }, "invalid: truncated or padded"},
         {"padded", [](auto& b) { b.push_back(0); }, "invalid: truncated or padded"},
         {"empty", [](auto& b) { b.clear(); }, "invalid: shorter than its header"},
         {"another format", [](auto& b) { b[0] = 'X'; }, "invalid: not a navigation cache file"},
