@@ -72,8 +72,7 @@ PhysicsWorld::Impl::~Impl() {
         if (b.rb && b.in_world)
             world->removeRigidBody(b.rb.get());
     for (ColliderRec& c : colliders)
-        if (c.object && c.object_in_world)
-            world->removeCollisionObject(c.object.get());
+        object_out(c);
 }
 
 ColliderRec* PhysicsWorld::Impl::collider(ColliderId id) {

@@ -182,10 +182,7 @@ void PhysicsWorld::Impl::sync_object(std::uint32_t slot) {
     ColliderRec& c = colliders[slot];
     const bool own_object = c.trigger || c.body == 0;
     const bool want = c.live && c.enabled && own_object && (c.body == 0 || bodies[c.body].in_world);
-    if (c.object_in_world) {
-        world->removeCollisionObject(c.object.get());
-        c.object_in_world = false;
-    }
+    object_out(c);
     if (!want)
         return;
     if (!c.object)
@@ -202,17 +199,40 @@ void PhysicsWorld::Impl::sync_object(std::uint32_t slot) {
     const btTransform t = to_bt(collider_world_frame(c));
     o.setWorldTransform(t);
     o.setInterpolationWorldTransform(t);
-    world->addCollisionObject(&o, static_cast<int>(1u << c.layer),
-                              static_cast<int>(layer_masks[static_cast<std::size_t>(c.layer)]));
-    // Static colliders sleep so the step never refreshes their bounds; a body's triggers
-    // follow it and stay awake.
-    o.forceActivationState(c.body == 0 ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    const int group = static_cast<int>(1u << c.layer);
+    const int mask = static_cast<int>(layer_masks[static_cast<std::size_t>(c.layer)]);
     c.object_in_world = true;
-    if (c.body == 0 && !simulated.empty()) {
-        btVector3 lo, hi;
-        o.getCollisionShape()->getAabb(t, lo, hi);
-        wake_around(lo, hi);
+    if (c.body != 0) {
+        // A body's triggers follow it and stay awake.
+        world->addCollisionObject(&o, group, mask);
+        o.forceActivationState(DISABLE_DEACTIVATION);
+        return;
     }
+    // Static colliders sleep, so pairs between them and sleeping bodies are not refreshed.
+    o.forceActivationState(ISLAND_SLEEPING);
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(t, lo, hi);
+    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(),
+                                                  &o, group, mask, dispatcher.get()));
+    c.broadphase_only = true;
+    if (!simulated.empty())
+        wake_around(lo, hi);
+}
+
+void PhysicsWorld::Impl::object_out(ColliderRec& c) {
+    if (!c.object_in_world)
+        return;
+    c.object_in_world = false;
+    btCollisionObject& o = *c.object;
+    if (!c.broadphase_only) {
+        world->removeCollisionObject(&o);
+        return;
+    }
+    c.broadphase_only = false;
+    btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+    broadphase->destroyProxy(proxy, dispatcher.get());
+    o.setBroadphaseHandle(nullptr);
 }
 
 void PhysicsWorld::Impl::attach(std::uint32_t slot, std::uint32_t body_slot, const Pose& pose) {

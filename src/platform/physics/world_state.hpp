@@ -43,6 +43,9 @@ struct ColliderRec {
     // the body's shape.
     std::unique_ptr<btCollisionObject> object;
     bool object_in_world = false;
+    // Static objects live in the broadphase alone, never in the dynamics world's object list,
+    // so none of Bullet's per-step passes over that list touches them.
+    bool broadphase_only = false;
 };
 
 struct BodyRec {
@@ -146,6 +149,7 @@ struct PhysicsWorld::Impl {
     ColliderId add_collider(const ColliderDesc& d);
     void remove_collider(std::uint32_t slot);
     void sync_object(std::uint32_t slot);
+    void object_out(ColliderRec& c);
     void attach(std::uint32_t slot, std::uint32_t body_slot, const Pose& pose);
     Pose collider_world_frame(const ColliderRec& c) const;
     void wake_around(const btVector3& lo, const btVector3& hi);

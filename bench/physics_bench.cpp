@@ -1,0 +1,202 @@
+// Physics: the wrapper against bare Bullet on the same city of 10,000 static boxes. Each
+// benchmark times both sides in the same run and reports ours_ns / bare_ns (per query or
+// step) and their ratio as counters; the benchmark's own time is ours.
+
+#include "platform/physics/physics_reference.hpp"
+#include "platform/physics/physics_world.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace hc;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kGrid = 100;      // 100 × 100 buildings
+constexpr float kPitch = 12;    // block pitch, m; streets 4 m wide
+constexpr float kBlock = 8;
+constexpr int kQueries = 4096;  // distinct query inputs, cycled
+
+float building_height(int i, int j) {
+    const std::uint32_t h = static_cast<std::uint32_t>(i) * 73856093u ^
+                            static_cast<std::uint32_t>(j) * 19349663u;
+    return 6 + static_cast<float>(h % 35);
+}
+
+Vec3 block_centre(int i, int j) {
+    return {(static_cast<float>(i) - kGrid / 2) * kPitch, 0,
+            (static_cast<float>(j) - kGrid / 2) * kPitch};
+}
+
+template <class AddBox> void build_city(AddBox add) {
+    add(Vec3{0, -0.5f, 0}, Vec3{kGrid * kPitch + 100, 1, kGrid * kPitch + 100});
+    for (int i = 0; i < kGrid; ++i)
+        for (int j = 0; j < kGrid; ++j) {
+            const float h = building_height(i, j);
+            add(block_centre(i, j) + Vec3{0, h / 2, 0}, Vec3{kBlock, h, kBlock});
+        }
+}
+
+// Points along the middle of the streets.
+std::vector<Vec3> street_points(int n, float y, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> cell(5, kGrid - 6);
+    std::uniform_real_distribution<float> along(-kPitch / 2, kPitch / 2);
+    std::vector<Vec3> out;
+    for (int k = 0; k < n; ++k) {
+        Vec3 p = block_centre(cell(rng), cell(rng)) + Vec3{kPitch / 2, y, 0};
+        if (k % 2)
+            p = Vec3{p.z, y, p.x}; // a street along x instead of z
+        p += k % 2 ? Vec3{along(rng), 0, 0} : Vec3{0, 0, along(rng)};
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Vec3> flat_directions(int n, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> angle(0, 2 * kPi);
+    std::vector<Vec3> out;
+    for (int k = 0; k < n; ++k) {
+        const float a = angle(rng);
+        out.push_back({std::cos(a), 0, std::sin(a)});
+    }
+    return out;
+}
+
+PhysicsWorld& city() {
+    static PhysicsWorld world = [] {
+        PhysicsWorld w;
+        build_city([&](Vec3 c, Vec3 size) {
+            ColliderDesc d;
+            d.shape.size = size;
+            d.pose.position = c;
+            w.create_collider(d);
+        });
+        return w;
+    }();
+    return world;
+}
+
+double ns(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+
+// Runs batches of `ours` then `bare` queries; both return 1 for a hit.
+template <class Ours, class Bare>
+void compare(benchmark::State& state, int batch, Ours&& ours, Bare&& bare) {
+    double ours_ns = 0, bare_ns = 0;
+    std::int64_t n = 0, ours_hits = 0, bare_hits = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const int first = next;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            ours_hits += ours((first + i) % kQueries);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < batch; ++i)
+            bare_hits += bare((first + i) % kQueries);
+        const auto t2 = Clock::now();
+        next = (first + batch) % kQueries;
+        ours_ns += ns(t1 - t0);
+        bare_ns += ns(t2 - t1);
+        n += batch;
+        state.SetIterationTime(ns(t1 - t0) * 1e-9);
+    }
+    const double count = static_cast<double>(n);
+    state.counters["ours_ns"] = ours_ns / count;
+    state.counters["bare_ns"] = bare_ns / count;
+    state.counters["ratio"] = ours_ns / bare_ns;
+    state.counters["ours_hit_rate"] = static_cast<double>(ours_hits) / count;
+    state.counters["bare_hit_rate"] = static_cast<double>(bare_hits) / count;
+}
+
+void BM_PhysicsRaycast50m(benchmark::State& state) {
+    PhysicsWorld& w = city();
+    const auto from = street_points(kQueries, 1.5f, 1);
+    const auto dir = flat_directions(kQueries, 2);
+    compare(
+        state, 256,
+        [&](int i) { return w.raycast(from[i], dir[i], 50) ? 1 : 0; },
+        [&](int i) { return physics_reference::raycast(w, from[i], from[i] + dir[i] * 50); });
+}
+BENCHMARK(BM_PhysicsRaycast50m)->UseManualTime();
+
+void BM_PhysicsGroundProbe2m(benchmark::State& state) {
+    PhysicsWorld& w = city();
+    const auto from = street_points(kQueries, 1.0f, 3);
+    compare(
+        state, 256, [&](int i) { return w.raycast(from[i], Vec3::down(), 2) ? 1 : 0; },
+        [&](int i) {
+            return physics_reference::raycast(w, from[i], from[i] + Vec3::down() * 2);
+        });
+}
+BENCHMARK(BM_PhysicsGroundProbe2m)->UseManualTime();
+
+void BM_PhysicsOverlapSphere3m(benchmark::State& state) {
+    PhysicsWorld& w = city();
+    const auto at = street_points(kQueries, 1.0f, 4);
+    std::vector<OverlapHit> hits;
+    hits.reserve(64);
+    compare(
+        state, 256, [&](int i) { return static_cast<int>(w.overlap_sphere(at[i], 3, hits)); },
+        [&](int i) { return physics_reference::overlap_sphere(w, at[i], 3); });
+}
+BENCHMARK(BM_PhysicsOverlapSphere3m)->UseManualTime();
+
+// A step of the city with `bodies` never-sleeping boxes resting on the streets.
+void step_city(benchmark::State& state, int bodies, bool bare_broadphase_statics) {
+    PhysicsWorld ours;
+    physics_reference::BareWorld bare(bare_broadphase_statics);
+    build_city([&](Vec3 c, Vec3 size) {
+        ColliderDesc d;
+        d.shape.size = size;
+        d.pose.position = c;
+        ours.create_collider(d);
+        bare.add_static_box(c, size);
+    });
+    for (const Vec3& p : street_points(bodies, 0.5f, 5)) {
+        BodyDesc bd;
+        bd.pose.position = p;
+        bd.can_sleep = false;
+        const BodyId b = ours.create_body(bd);
+        ColliderDesc cd;
+        cd.body = b;
+        ours.create_collider(cd);
+        bare.add_dynamic_box(p, {1, 1, 1}, 1);
+    }
+    for (int i = 0; i < 50; ++i) { // settle the contacts
+        ours.step(0.02f);
+        bare.step(0.02f);
+    }
+    compare(
+        state, 1,
+        [&](int) {
+            ours.step(0.02f);
+            return 1;
+        },
+        [&](int) {
+            bare.step(0.02f);
+            return 1;
+        });
+}
+
+// Against bare Bullet with its statics as sleeping world objects, the usual tuning.
+void BM_PhysicsStepCity100Bodies(benchmark::State& state) { step_city(state, 100, false); }
+BENCHMARK(BM_PhysicsStepCity100Bodies)->UseManualTime();
+
+void BM_PhysicsStepCityStaticsOnly(benchmark::State& state) { step_city(state, 0, false); }
+BENCHMARK(BM_PhysicsStepCityStaticsOnly)->UseManualTime();
+
+// Against bare Bullet holding its statics the same way as the wrapper: what the wrapper itself
+// adds per step (drag, events, write-back lists).
+void BM_PhysicsStepCity100BodiesSameStatics(benchmark::State& state) {
+    step_city(state, 100, true);
+}
+BENCHMARK(BM_PhysicsStepCity100BodiesSameStatics)->UseManualTime();
+
+} // namespace
