@@ -122,6 +122,22 @@ struct Color {
     constexpr bool operator==(const Color&) const = default;
 };
 
+// An axis-aligned box in world space.
+struct Bounds {
+    Vec3 min{}, max{};
+    constexpr Vec3 center() const { return 0.5f * (min + max); }
+    constexpr Vec3 size() const { return max - min; }
+    constexpr Vec3 extents() const { return 0.5f * (max - min); }
+    constexpr bool contains(Vec3 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
+               p.z <= max.z;
+    }
+    constexpr Vec3 closest_point(Vec3 p) const {
+        auto c = [](float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); };
+        return {c(p.x, min.x, max.x), c(p.y, min.y, max.y), c(p.z, min.z, max.z)};
+    }
+};
+
 // Scalar helpers.
 constexpr float clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
