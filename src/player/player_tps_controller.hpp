@@ -1,0 +1,257 @@
+#pragma once
+// The player character's component: set-up and loadout, the control loop and camera, firearms
+// and stamina. One class owns every player behaviour; each feature lives in its own source file
+// (player_setup.cpp, player_control.cpp, player_firearms.cpp, ...). Fields are scene data unless
+// their comment says they are found or computed at start.
+
+#include "platform/animation/animator.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/navigation/nav_mesh_agent.hpp"
+#include "platform/navigation/nav_mesh_obstacle.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/ui/audio.hpp"
+#include "platform/ui/image.hpp"
+#include "player/guns.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hc {
+
+class FreeLookCam;
+class CrossHair;
+class ThirdPersonCharacter;
+class camera_shake_effect_action;
+
+class Player_Tps_Controller : public Component {
+public:
+    // ---- process-wide player state, read across the game ----
+    static inline Ref<Player_Tps_Controller> tps_controller;
+    static inline bool isflying = false;
+    static inline bool shoot_pressed = false;
+    static inline bool not_allowed_to_walk = false;
+    static inline bool switch_camera_towards_car = false;
+    static inline bool retrieve_now = false;
+    static inline bool run_player = false;
+    static inline Ref<Transform> nearest_enemy_target_melee;
+    static inline bool flash_mode = false;
+
+    // ---- loadout, pools, HUD (set-up) ----
+    std::vector<Guns> guns;
+    std::vector<clothes_store_system> clothes_system;
+    std::vector<AssetRef<Texture>> clothes_texture;
+    Ref<Renderer> Player_render;
+    Ref<Renderer> Player_clone_render_market;
+    float player_health = 100;
+    float player_stamina = 100;
+    std::int32_t default_saved_health = 0;
+    std::int32_t default_saved_stamina = 0;
+    std::int32_t player_health_increment_storething = 0;
+    std::int32_t player_stamina_increment_storething = 0;
+    std::int32_t buy_price_health_storething = 0;
+    std::int32_t buy_price_stamina_storething = 0;
+    Ref<Text> total_health_text_show;
+    Ref<Text> total_stamina_text_show;
+    Ref<Text> show_price_btn_health_text;
+    Ref<Text> show_price_btn_stamina_text;
+    Ref<GameObject> buy_combo2_btn;
+    Ref<GameObject> Equipped_combo2_btn;
+    Ref<GameObject> buy_combo3_btn;
+    Ref<GameObject> Equipped_combo3_btn;
+    Ref<GameObject> blood_impact; // template
+    std::int32_t blood_impact_amount_for_pooling = 0;
+    Ref<GameObject> parent_object_in_which_blood_impact_spawned;
+    std::vector<Ref<GameObject>> all_blood_impacts_spawned;
+    Ref<GameObject> Muzzle_Flashes1; // template
+    std::int32_t muzzle_flas_amount_for_pooling = 0;
+    Ref<GameObject> parent_defined_for_taking_muzzle_flashes;
+    std::vector<Ref<GameObject>> all_muzzle_flash_spawned;
+    Ref<GameObject> camera_pivot;
+    Ref<Camera> main_cam;
+    Ref<Transform> crosshair;
+    Ref<Text> total_score_market;
+    Ref<Text> total_score_gameplay;
+    std::int32_t getting_score = 0;
+    std::vector<Ref<Text>> money_informer_text;
+    std::int32_t how_much_person_can_pay = 0;
+    Ref<AudioSource> audio_source2;
+    AssetRef<AudioClip> pickup_sound_effect;
+    bool loaded = false;
+    std::int32_t zoom = 72;
+    std::int32_t zoom_smooth = 5;
+    std::int32_t default_zoom_cam = 65;
+    bool action_joystick_pressed = true;
+    float distance_near_enemy_melee = std::numeric_limits<float>::infinity();
+    std::string must_have_enemy = "Enemy";
+
+    // Found or computed at start.
+    Ref<Camera> cam;
+    Ref<GameObject> player_from_tag;
+    Ref<Animator> m_Animator;
+    Ref<NavMeshAgent> agent;
+    Ref<NavMeshObstacle> obstacle_player;
+    Ref<FreeLookCam> free_look_cam_script;
+    float move_cam_speed_bydefault = 0;
+    float wait_ = 1; // seconds of the reusable one-second wait
+    float when_camera_zoom_back = 0;
+    Ref<Transform> spine;
+    float first_pos_x = 0, first_pos_y = 0, first_pos_z = 0;
+    float first_rot_player_x = 0, first_rot_player_y = 0, first_rot_player_z = 0;
+    Ref<CrossHair> cross_hair_script_ref;
+    Ref<ThirdPersonCharacter> tp_character;
+    Melee_Combos_Selection melee_combo_selected = Melee_Combos_Selection::melee_combo3;
+    float camera_smooth_follow_when_not_shooting = 0;
+    Ref<Rigidbody> rb;
+    float player_default_home_pos_x = 0, player_default_home_pos_y = 0,
+          player_default_home_pos_z = 0;
+    // The ragdoll companion comes with the ragdoll feature; until then it is never found.
+    Ref<Component> ragdoll_script_functionality;
+
+    // Selected gun: the gun in the hand.
+    std::string gun_name_selected;
+    Ref<GameObject> Gun_Selected;
+    AssetRef<AudioClip> fire_sound_selected;
+    AssetRef<AudioClip> reload_sound_selected;
+    Ref<GameObject> muzzle_effect_selected;
+    Ref<GameObject> muzzle_effect_place_selected;
+    std::int32_t total_bullets_selected = 0;
+    std::int32_t clip_size_selected = 0;
+    std::int32_t damage_selected = 0;
+    std::int32_t range_selected = 0;
+    std::int32_t gun_prize_selected = 0;
+    std::int32_t offset_X_selected = 0, offset_y_selected = 0, offset_Z_selected = 0;
+    bool equipped_selected = false;
+    std::int32_t bullets_in_clip = 0;
+
+    // ---- control loop and camera ----
+    bool Drive = false;
+    bool Biking = false;
+    bool isenter = false;
+    bool melee_attack = false;
+    bool gun_active_check = false;
+    bool special_combo = false;
+    bool pause_once = false;
+    bool camer_zoom_back_optimized = false;
+    bool run_test = false;
+    bool laserbtn = false;
+    float pos_rand_x = 0, pos_rand_y = 0, pos_rand_z = 0;
+    float offset_x = 0, offset_y = 0, offset_z = 0;
+    std::int32_t lazer_character_spine_rotation_x = 0, lazer_character_spine_rotation_y = 0,
+                 lazer_character_spine_rotation_z = 0;
+    Ref<GameObject> fly_particle_lefthand, fly_particle_righthand, fly_particle_leftfoot,
+        fly_particle_rightfoot;
+    Ref<GameObject> Fly_Spikes;
+    Ref<GameObject> car_drive_btn, bike_drive_btn, kick_btn;
+    Ref<GameObject> object_that_hit;
+    Ref<Transform> trigger_object_hitting_car;
+    Ref<Rigidbody> cache_rigidbody_trigger_kick_car_object;
+    // The car component of the seat left last; cars come with the traffic feature.
+    Ref<Component> car_ai_get_components;
+    std::int32_t bike_number = 0;
+    Ref<AudioSource> flash_run_sound;
+    Ref<AudioSource> laser_audio;
+    Ref<GameObject> lazer_object;
+    Ref<GameObject> move_joystick_guide, overview_joystick_guide, run_joystick_guide,
+        fly_btn_guide;
+    Ref<AudioSource> audio_source;
+    AssetRef<AudioClip> jump_start_sound, walk_sound, walk_sound2;
+    AssetRef<AudioClip> button_sound_1, button_sound_2, button_sound_3;
+
+    // ---- firearms ----
+    Ref<Animator> crosshair_ui_anim;
+    std::int32_t layer_to_shoot_m_Mask = -1; // layer mask
+    Ref<camera_shake_effect_action> shakeit;
+    AssetRef<AudioClip> blood_impact_sound;
+    AssetRef<AudioClip> car_collide_sound;
+    Ref<GameObject> car_collide_particle; // template
+    Ref<GameObject> bullets_counter_object;
+    Ref<Text> bullets_in_clip_remain;
+    Ref<Text> total_bullets;
+    std::vector<Ref<GameObject>> instant_selection_icons;
+    Ref<GameObject> instant_action_gun_combo_panel;
+    std::vector<Ref<Button>> instant_gun_buttons;
+    Ref<Button> Combo_2_instant_btn, Combo_3_instant_btn;
+    Ref<GameObject> instant_selection_guidence, instant_pistol_selection_guidence;
+
+    // ---- stamina ----
+    Ref<Image> player_stamina_bar;
+    std::int32_t random_show_drained_stamina_reward = 0;
+    Ref<GameObject> no_stamina_panel;
+    Ref<GameObject> watch_video_get_full_stamina;
+
+    // ---- lifecycle (player_setup.cpp, player_control.cpp, player_triggers.cpp) ----
+    void on_create() override;
+    void on_start() override;
+    void late_update() override; // the control routine
+    void on_trigger_enter(Collider& other) override;
+    void on_trigger_exit(Collider& other) override;
+
+    // ---- set-up, records, money (player_setup.cpp, player_records.cpp, player_money.cpp) ----
+    void Load(const std::string& file_name);
+    void Save_ALL(const std::string& file_name, std::int32_t price, std::int32_t total,
+                  std::int32_t clip, std::int32_t damage, std::int32_t range, bool owned);
+    void bullet_clips_calculation_startup(std::int32_t total, std::int32_t clip);
+    void show_score_or_money();
+    Routine money_informer_iterator();
+    void character_components(bool active);
+    void cross_instant_action_panel();
+
+    // ---- control loop and camera (player_control.cpp, player_camera.cpp, player_sounds.cpp) ----
+    void lock_rotation();
+    void camera_zoom();
+    void camera_far();
+    void camera_zoom_default();
+    void camera_instant_default();
+    void default_player_rot_pos();
+    void gun_aim_recoil_default();
+    void Jump_Start_Sound();
+    void walksound();
+    void walksound2();
+    void walksound_withgun();
+    void walksound_withgun2();
+    void click_sound_1();
+    void click_sound_2();
+    void click_sound_3();
+    void menu();
+    void wait_menu();
+    void RateUs();
+
+    // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
+    void selected_gun_animation(const std::string& name, bool on);
+    void Shoot_Event();
+    void Shoot_Now_Ray();
+    void Shoot_Muzzle(GameObject* effect, GameObject* place);
+    void gun_aim_recoil();
+    void Reload(bool on);
+    void After_reload_bullets_added();
+    void ReloadSound();
+    void reload_sound();
+    // Animation events carrying the clip to play.
+    void Fire_Sound_Method(std::shared_ptr<const Asset> clip);
+    void Fire_Sound_Method2(std::shared_ptr<const Asset> clip);
+    void Equip_Rifles();
+    void Equip_Pistols();
+    void Instant_action();
+    void Equipped_guns_for_instant_action(const std::string& name);
+    void Shoot_Now_Ray_AI();
+
+    // ---- stamina (player_stamina.cpp) ----
+    float player_stamina_functionality(float energy);
+    float player_stamina_getback(float energy);
+    void get_full_stamina_reward();
+    void no_stamina_off();
+    void continue_watch_reward_fillup_stamina();
+    void continue_watch_reward_fillup_stamina_50();
+    void cross_reward_panel();
+
+    static void describe(TypeBuilder<Player_Tps_Controller>& b); // player_describe.cpp
+};
+
+} // namespace hc
