@@ -1,0 +1,14 @@
+#pragma once
+// Message registration of the player's features, one function per feature file.
+
+#include "platform/core/type_registry.hpp"
+#include "player/player_tps_controller.hpp"
+
+namespace hc {
+
+void describe_setup_messages(TypeBuilder<Player_Tps_Controller>& b);    // player_setup.cpp
+void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b); // player_firearms.cpp
+void describe_control_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_control.cpp
+void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_stamina.cpp
+
+} // namespace hc
