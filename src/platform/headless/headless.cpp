@@ -3,6 +3,7 @@
 #include "platform/animation/animation.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/render/render_types.hpp"
 #include "platform/sdk/analytics.hpp"
 #include "platform/storage/storage.hpp"
 #include "platform/ui/audio.hpp"
@@ -13,6 +14,7 @@ namespace hc {
 
 void register_platform_types() {
     register_ui_types();
+    register_render_types();
 }
 
 void install_headless_services(Runtime& runtime) {

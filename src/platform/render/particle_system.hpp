@@ -1,0 +1,43 @@
+#pragma once
+// A particle effect, as state: whether it plays and how often it was started. Nothing is drawn
+// headless; game code starts and stops effects and tests observe that. No per-frame hook: the
+// end of a cycle is read from the clock.
+
+#include "platform/core/component.hpp"
+
+#include <cstdint>
+
+namespace hc {
+
+class ParticleSystem : public Component {
+public:
+    bool play_on_awake = true;
+    bool loop = false;
+    float duration = 1; // seconds of one cycle
+
+    void play();
+    void stop();
+    // Playing until stopped when looping, else for `duration` seconds of game time.
+    bool is_playing() const;
+    // Times the effect was started (saturating), the starts on enable included.
+    std::int32_t plays() const { return plays_; }
+
+    // With play_on_awake the effect starts whenever it is enabled; disabling stops it.
+    void on_enable() override;
+    void on_disable() override;
+
+    static void describe(TypeBuilder<ParticleSystem>& b) {
+        b.field("play_on_awake", &ParticleSystem::play_on_awake)
+            .field("loop", &ParticleSystem::loop)
+            .field("duration", &ParticleSystem::duration)
+            .message("Play", &ParticleSystem::play)
+            .message("Stop", &ParticleSystem::stop);
+    }
+
+private:
+    bool playing_ = false;
+    double started_at_ = 0;
+    std::int32_t plays_ = 0;
+};
+
+} // namespace hc
