@@ -241,6 +241,12 @@ public:
     void Instant_action();
     void Equipped_guns_for_instant_action(const std::string& name);
     void Shoot_Now_Ray_AI();
+    // A gun pickup walked over (trigger entry): `draw_bool` is "Equip_Rifles" or "Equip_Pistols".
+    void gun_pickup(Collider& pickup, const std::string& draw_bool);
+    // Copies a gun entry into the selected-gun state; `with_owned` copies equipped_gun_bool too.
+    void copy_gun_to_selected(const Guns& gun, bool with_owned);
+    // Shows the clip and the reserve on the HUD counter.
+    void show_bullets_counter();
 
     // ---- stamina (player_stamina.cpp) ----
     float player_stamina_functionality(float energy);
