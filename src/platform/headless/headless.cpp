@@ -3,6 +3,10 @@
 #include "platform/animation/animation.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/kits/bike_switcher.hpp"
+#include "platform/kits/kit_types.hpp"
+#include "platform/kits/map_icons.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/sdk/analytics.hpp"
 #include "platform/storage/storage.hpp"
@@ -14,7 +18,9 @@ namespace hc {
 
 void register_platform_types() {
     register_ui_types();
+    register_physics_types();
     register_render_types();
+    register_kit_types();
 }
 
 void install_headless_services(Runtime& runtime) {
@@ -27,6 +33,9 @@ void install_headless_services(Runtime& runtime) {
     scene.add_service(std::make_unique<Audio>());
     scene.add_service(std::make_unique<Analytics>());
     scene.add_service(std::make_unique<Animation>());
+    scene.add_service(std::make_unique<BikeSwitcher>());
+    scene.add_service(std::make_unique<MapIcons>());
+    scene.add_service(std::make_unique<Physics>(scene));
 }
 
 std::unique_ptr<Runtime> make_headless_runtime(RuntimeOptions options) {

@@ -1,0 +1,213 @@
+// The physics service: the component tables, the step with its transform sync and write-back,
+// and the scene accessor. Events are in physics_events.cpp, queries in physics_queries.cpp,
+// entering and leaving the world in physics_membership.cpp.
+
+#include "platform/physics/physics.hpp"
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/scene_loader.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/physics_pose.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/physics/sphere_collider.hpp"
+
+#include <stdexcept>
+
+namespace hc {
+
+Physics& Scene::physics() const {
+    Physics* p = service<Physics>();
+    if (!p)
+        throw std::logic_error("the scene has no physics service");
+    return *p;
+}
+
+void register_physics_types() {
+    auto& r = TypeRegistry::global();
+    r.add<Rigidbody>("Rigidbody");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    register_component_validator("Rigidbody", &Rigidbody::validate);
+    register_component_validator("BoxCollider", &BoxCollider::validate);
+    register_component_validator("SphereCollider", &SphereCollider::validate);
+    register_component_validator("CapsuleCollider", &CapsuleCollider::validate);
+}
+
+// ---- tables ---------------------------------------------------------------------------------
+
+template <class T> std::uint32_t Physics::Table<T>::add(T* t) {
+    std::uint32_t slot;
+    if (!free.empty()) {
+        slot = free.back();
+        free.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(entries.size());
+        entries.emplace_back();
+    }
+    entries[slot].target = t;
+    return slot;
+}
+
+template <class T> void Physics::Table<T>::remove(std::uint32_t slot) {
+    if (slot == 0 || slot >= entries.size())
+        return;
+    entries[slot].target = nullptr;
+    ++entries[slot].generation;
+    free.push_back(slot);
+}
+
+template <class T> std::uint64_t Physics::Table<T>::user(std::uint32_t slot) const {
+    return (std::uint64_t{entries[slot].generation} << 32) | slot;
+}
+
+template <class T> T* Physics::Table<T>::find(std::uint64_t user) const {
+    const auto slot = static_cast<std::uint32_t>(user);
+    if (slot == 0 || slot >= entries.size())
+        return nullptr;
+    const Entry& e = entries[slot];
+    return e.generation == static_cast<std::uint32_t>(user >> 32) ? e.target : nullptr;
+}
+
+template struct Physics::Table<Collider>;
+template struct Physics::Table<Rigidbody>;
+
+Collider* Physics::collider_from_user(std::uint64_t user) const {
+    return colliders_.find(user);
+}
+
+Rigidbody* Physics::body_from_user(std::uint64_t user) const {
+    return bodies_.find(user);
+}
+
+// ---- service --------------------------------------------------------------------------------
+
+Physics::Physics(Scene& scene, const WorldDesc& desc) : scene_(scene), world_(desc) {}
+
+Physics::~Physics() {
+    // Components that outlive the service (a scene torn down without lifecycle calls) must not
+    // call back into it.
+    for (auto& e : colliders_.entries)
+        if (e.target)
+            e.target->live_ = {};
+    for (auto& e : bodies_.entries)
+        if (e.target)
+            e.target->live_ = {};
+}
+
+void Physics::physics_step(Scene&, float dt) {
+    sync_transforms();
+    sync_body_fields();
+    world_.step(dt);
+    write_back();
+    deliver_events();
+}
+
+Vec3 Physics::gravity() const {
+    return world_.gravity();
+}
+
+void Physics::set_gravity(Vec3 g) {
+    world_.set_gravity(g);
+}
+
+void Physics::ignore_layer_collision(int a, int b, bool ignore) {
+    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount)
+        return;
+    world_.set_layers_collide(a, b, !ignore);
+}
+
+bool Physics::layer_collision_ignored(int a, int b) const {
+    return !world_.layers_collide(a, b);
+}
+
+std::uint32_t Physics::layer_mask(std::initializer_list<std::string_view> layer_names) const {
+    std::uint32_t mask = 0;
+    for (std::string_view n : layer_names)
+        if (const int l = scene_.layer_from_name(n); l >= 0 && l < kLayerCount)
+            mask |= 1u << l;
+    return mask;
+}
+
+void Physics::object_layer_changed(GameObject& object) {
+    const int layer = object.layer();
+    for (const auto& comp : object.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id) {
+            c->live_.layer = layer;
+            world_.set_collider_layer(c->live_.id, layer);
+        }
+}
+
+// ---- transforms -----------------------------------------------------------------------------
+
+void Physics::sync_transforms() {
+    scene_.take_moved_transforms(moved_);
+    for (Transform* t : moved_)
+        transform_moved(*t);
+    moved_.clear();
+}
+
+void Physics::transform_moved(Transform& t) {
+    GameObject& o = t.game_object();
+    if (!o.active_in_hierarchy())
+        return;
+    for (const auto& comp : o.components()) {
+        Component* c = comp.get();
+        if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+            if (!rb->live_.id)
+                continue;
+            const Pose pose = object_pose(t);
+            if (rb->is_kinematic)
+                world_.move_kinematic(rb->live_.id, pose);
+            else
+                world_.set_body_pose(rb->live_.id, pose);
+        } else if (auto* col = dynamic_cast<Collider*>(c)) {
+            if (!col->live_.id)
+                continue;
+            if (!(t.lossy_scale() == col->live_.scale))
+                refresh_shape(*col);
+            const Pose pose = collider_pose(*col);
+            if (!same_pose(pose, col->live_.pose)) {
+                col->live_.pose = pose;
+                world_.set_collider_pose(col->live_.id, pose);
+            }
+        }
+    }
+}
+
+void Physics::write_back() {
+    for (BodyId id : world_.moved_bodies()) {
+        Rigidbody* rb = bodies_.find(world_.body_user(id));
+        if (!rb)
+            continue;
+        const Pose p = world_.body_pose(id);
+        rb->transform().set_position_and_rotation(p.position, p.rotation);
+    }
+    // The write-back reported those transforms (and their children) as moved; they are where
+    // the world has them already.
+    scene_.take_moved_transforms(moved_);
+    moved_.clear();
+}
+
+void Physics::sync_body_fields() {
+    for (Rigidbody* rb : live_bodies_) {
+        Rigidbody::Live& l = rb->live_;
+        if (rb->mass != l.mass)
+            rb->set_mass(rb->mass);
+        if (rb->drag != l.drag || rb->angular_drag != l.angular_drag) {
+            rb->set_drag(rb->drag);
+            rb->set_angular_drag(rb->angular_drag);
+        }
+        if (rb->use_gravity != l.use_gravity)
+            rb->set_gravity(rb->use_gravity);
+        if (rb->is_kinematic != l.is_kinematic)
+            rb->set_kinematic(rb->is_kinematic);
+        if (rb->constraints != l.constraints)
+            rb->set_constraints(static_cast<std::uint8_t>(rb->constraints));
+    }
+}
+
+} // namespace hc
