@@ -9,9 +9,63 @@ Input& Scene::input() const {
     return *service<Input>();
 }
 
+namespace {
+constexpr char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace
+
+std::size_t Input::KeyHash::operator()(std::string_view s) const {
+    // FNV-1a over the lower-cased bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(lower(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool Input::KeyEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
 // Input fed between frames belongs to the frame that comes next.
 std::uint64_t Input::frame_for_input() const {
     return time_.frame_count() + 1;
+}
+
+template <class Map> bool Input::held(const Map& m, std::string_view name) const {
+    auto it = m.find(name);
+    return it != m.end() && it->second.held;
+}
+
+template <class Map> bool Input::down(const Map& m, std::string_view name) const {
+    auto it = m.find(name);
+    return it != m.end() && it->second.down_frame == time_.frame_count();
+}
+
+template <class Map> bool Input::up(const Map& m, std::string_view name) const {
+    auto it = m.find(name);
+    return it != m.end() && it->second.up_frame == time_.frame_count();
+}
+
+void Input::press_state(ButtonState& s) const {
+    if (s.held)
+        return;
+    s.held = true;
+    s.down_frame = frame_for_input();
+}
+
+void Input::release_state(ButtonState& s) const {
+    if (!s.held)
+        return;
+    s.held = false;
+    s.up_frame = frame_for_input();
 }
 
 float Input::get_axis(std::string_view name) const {
@@ -28,34 +82,51 @@ void Input::set_axis(std::string_view name, float value) {
 }
 
 bool Input::get_button(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.held;
+    return held(buttons_, name);
 }
 
 bool Input::get_button_down(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.down_frame == time_.frame_count();
+    return down(buttons_, name);
 }
 
 bool Input::get_button_up(std::string_view name) const {
-    auto it = buttons_.find(name);
-    return it != buttons_.end() && it->second.up_frame == time_.frame_count();
+    return up(buttons_, name);
 }
 
 void Input::press(std::string_view name) {
-    auto [it, fresh] = buttons_.try_emplace(std::string(name));
-    if (it->second.held)
-        return;
-    it->second.held = true;
-    it->second.down_frame = frame_for_input();
+    auto it = buttons_.find(name);
+    if (it == buttons_.end())
+        it = buttons_.emplace(std::string(name), ButtonState{}).first;
+    press_state(it->second);
 }
 
 void Input::release(std::string_view name) {
-    auto it = buttons_.find(name);
-    if (it == buttons_.end() || !it->second.held)
-        return;
-    it->second.held = false;
-    it->second.up_frame = frame_for_input();
+    if (auto it = buttons_.find(name); it != buttons_.end())
+        release_state(it->second);
+}
+
+bool Input::get_key(std::string_view key) const {
+    return held(keys_, key);
+}
+
+bool Input::get_key_down(std::string_view key) const {
+    return down(keys_, key);
+}
+
+bool Input::get_key_up(std::string_view key) const {
+    return up(keys_, key);
+}
+
+void Input::press_key(std::string_view key) {
+    auto it = keys_.find(key);
+    if (it == keys_.end())
+        it = keys_.emplace(std::string(key), ButtonState{}).first;
+    press_state(it->second);
+}
+
+void Input::release_key(std::string_view key) {
+    if (auto it = keys_.find(key); it != keys_.end())
+        release_state(it->second);
 }
 
 bool Input::joystick_touched(std::string_view name) const {
@@ -64,8 +135,14 @@ bool Input::joystick_touched(std::string_view name) const {
 }
 
 void Input::set_joystick(std::string_view name, bool touched, float x, float y) {
-    auto [it, fresh] = sticks_.try_emplace(std::string(name));
+    auto it = sticks_.find(name);
+    if (it == sticks_.end())
+        it = sticks_.emplace(std::string(name), Stick{}).first;
+    const bool changed = it->second.touched != touched;
     it->second = Stick{touched, x, y};
+    if (changed)
+        for (const auto& f : stick_listeners_)
+            f(it->first, touched);
 }
 
 float Input::joystick_x(std::string_view name) const {
@@ -78,10 +155,42 @@ float Input::joystick_y(std::string_view name) const {
     return it == sticks_.end() ? 0.0f : it->second.y;
 }
 
+bool Input::get_mouse_button(int button) const {
+    return button >= 0 && button < kPointerButtons &&
+           pointer_[static_cast<std::size_t>(button)].held;
+}
+
+bool Input::get_mouse_button_down(int button) const {
+    return button >= 0 && button < kPointerButtons &&
+           pointer_[static_cast<std::size_t>(button)].down_frame == time_.frame_count();
+}
+
+bool Input::get_mouse_button_up(int button) const {
+    return button >= 0 && button < kPointerButtons &&
+           pointer_[static_cast<std::size_t>(button)].up_frame == time_.frame_count();
+}
+
+void Input::press_mouse_button(int button) {
+    if (button >= 0 && button < kPointerButtons)
+        press_state(pointer_[static_cast<std::size_t>(button)]);
+}
+
+void Input::release_mouse_button(int button) {
+    if (button >= 0 && button < kPointerButtons)
+        release_state(pointer_[static_cast<std::size_t>(button)]);
+}
+
 void Input::clear() {
+    // Touched joysticks are let go, so listeners see the release.
+    for (auto& [name, stick] : sticks_)
+        if (stick.touched)
+            for (const auto& f : stick_listeners_)
+                f(name, false);
     axes_.clear();
     buttons_.clear();
+    keys_.clear();
     sticks_.clear();
+    pointer_ = {};
 }
 
 } // namespace hc

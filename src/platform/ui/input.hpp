@@ -1,17 +1,24 @@
 #pragma once
 // Input as game code reads it: named axes, buttons and keys, the on-screen joysticks with their
-// touched flags, and the cursor. Scripts and tests feed it; nothing here reads a device.
+// touched flags, the pointer buttons and the cursor. Scripts and tests feed it; nothing here
+// reads a device. Every query takes a name and looks it up without allocating, so game code
+// may ask every frame.
 
 #include "platform/core/service.hpp"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace hc {
 
 class Time;
+
+enum class CursorLockMode { none, locked, confined };
 
 class Input : public Service {
 public:
@@ -28,33 +35,56 @@ public:
     void press(std::string_view name);
     void release(std::string_view name);
 
-    // Keys by name ("space", "left shift", "c", ...); same semantics as buttons.
-    bool get_key(std::string_view key) const { return get_button(key_name(key)); }
-    bool get_key_down(std::string_view key) const { return get_button_down(key_name(key)); }
-    void press_key(std::string_view key) { press(key_name(key)); }
-    void release_key(std::string_view key) { release(key_name(key)); }
+    // Keys by name ("space", "left shift", "c", ...), compared without regard to case; same
+    // semantics as buttons, kept apart from them.
+    bool get_key(std::string_view key) const;
+    bool get_key_down(std::string_view key) const;
+    bool get_key_up(std::string_view key) const;
+    void press_key(std::string_view key);
+    void release_key(std::string_view key);
 
     // On-screen joysticks ("Move", "Rotate"): touched while a finger is on them.
     bool joystick_touched(std::string_view name) const;
     void set_joystick(std::string_view name, bool touched, float x = 0, float y = 0);
     float joystick_x(std::string_view name) const;
     float joystick_y(std::string_view name) const;
+    // Called with the joystick's name whenever its touched flag changes (for code that keeps
+    // its own copy of the flags).
+    using JoystickListener = std::function<void(std::string_view name, bool touched)>;
+    void add_joystick_listener(JoystickListener f) { stick_listeners_.push_back(std::move(f)); }
 
-    // The cursor wrapper.
-    bool cursor_locked() const { return cursor_locked_; }
+    // Pointer buttons 0 (primary), 1 (secondary), 2 (middle); other numbers read as up.
+    static constexpr int kPointerButtons = 3;
+    bool get_mouse_button(int button) const;
+    bool get_mouse_button_down(int button) const;
+    bool get_mouse_button_up(int button) const;
+    void press_mouse_button(int button);
+    void release_mouse_button(int button);
+
+    // The cursor wrapper: lock state and visibility (a system without a pointer keeps them as
+    // state only).
+    CursorLockMode cursor_lock_state() const { return lock_state_; }
+    void set_cursor_lock_state(CursorLockMode m) { lock_state_ = m; }
+    bool cursor_locked() const { return lock_state_ == CursorLockMode::locked; }
     bool cursor_visible() const { return cursor_visible_; }
+    void set_cursor_visible(bool on) { cursor_visible_ = on; }
     void set_cursor(bool locked, bool visible) {
-        cursor_locked_ = locked;
+        lock_state_ = locked ? CursorLockMode::locked : CursorLockMode::none;
         cursor_visible_ = visible;
     }
 
+    // Forgets every axis, button, key, joystick and pointer button (listeners and the cursor
+    // stay).
     void clear();
 
 private:
+    // Frames count from 1; a state never pressed matches no frame, not even the 0 before the
+    // first frame.
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
     struct ButtonState {
         bool held = false;
-        std::uint64_t down_frame = 0;
-        std::uint64_t up_frame = 0;
+        std::uint64_t down_frame = kNever;
+        std::uint64_t up_frame = kNever;
     };
     struct Stick {
         bool touched = false;
@@ -66,14 +96,30 @@ private:
             return std::hash<std::string_view>{}(s);
         }
     };
-    static std::string key_name(std::string_view key) { return "key:" + std::string(key); }
+    // Key names ignore case: "C" and "c" are one key.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    template <class Map> bool held(const Map& m, std::string_view name) const;
+    template <class Map> bool down(const Map& m, std::string_view name) const;
+    template <class Map> bool up(const Map& m, std::string_view name) const;
+    void press_state(ButtonState& s) const;
+    void release_state(ButtonState& s) const;
     std::uint64_t frame_for_input() const;
 
     const Time& time_;
     std::unordered_map<std::string, float, Hash, std::equal_to<>> axes_;
     std::unordered_map<std::string, ButtonState, Hash, std::equal_to<>> buttons_;
+    std::unordered_map<std::string, ButtonState, KeyHash, KeyEqual> keys_;
     std::unordered_map<std::string, Stick, Hash, std::equal_to<>> sticks_;
-    bool cursor_locked_ = false;
+    std::array<ButtonState, kPointerButtons> pointer_{};
+    std::vector<JoystickListener> stick_listeners_;
+    CursorLockMode lock_state_ = CursorLockMode::none;
     bool cursor_visible_ = true;
 };
 
