@@ -22,7 +22,13 @@ void GameObject::set_tag(std::string tag) {
 }
 
 void GameObject::set_layer(int layer) {
-    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    const int l = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (l == layer_)
+        return;
+    layer_ = l;
+    if (active_in_hierarchy_)
+        for (auto& [type, s] : scene_->services_)
+            s->object_layer_changed(*this);
 }
 
 void GameObject::set_active(bool on) {

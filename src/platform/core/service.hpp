@@ -4,6 +4,7 @@
 
 namespace hc {
 
+class GameObject;
 class Scene;
 
 class Service {
@@ -18,6 +19,8 @@ public:
     virtual void animate(Scene&, float /*dt*/) {}
     // A scene file has just been loaded into the scene and activated.
     virtual void scene_loaded(Scene&) {}
+    // An active object's layer changed (colliders follow it).
+    virtual void object_layer_changed(GameObject&) {}
 };
 
 } // namespace hc

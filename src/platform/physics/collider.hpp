@@ -62,7 +62,7 @@ private:
         int layer = 0;
         Live() = default;
         Live(const Live&) {}
-        Live& operator=(const Live&) { return *this; }
+        Live& operator=(const Live&) = default;
     };
     Live live_;
 };

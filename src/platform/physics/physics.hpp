@@ -43,6 +43,7 @@ public:
     Physics& operator=(const Physics&) = delete;
 
     void physics_step(Scene& scene, float dt) override;
+    void object_layer_changed(GameObject& object) override;
 
     // Queries. A non-finite origin or direction finds nothing; colliders a ray starts inside
     // are not seen. Transforms moved since the last step are applied first.
@@ -72,8 +73,6 @@ public:
 
     // Applies the transforms moved since the last call to their bodies and colliders.
     void sync_transforms();
-    // The object's layer changed: its colliders follow.
-    void object_layer_changed(GameObject& object);
 
     // The world underneath, for diagnostics and tests.
     PhysicsWorld& world() { return world_; }

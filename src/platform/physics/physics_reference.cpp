@@ -5,7 +5,6 @@
 #include "platform/physics/world_state.hpp"
 
 #include <btBulletDynamicsCommon.h>
-
 #include <vector>
 
 namespace hc::physics_reference {
@@ -105,7 +104,9 @@ void BareWorld::add_dynamic_box(Vec3 centre, Vec3 size, float mass) {
     b->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void BareWorld::step(float dt) { impl_->world.stepSimulation(dt, 0); }
+void BareWorld::step(float dt) {
+    impl_->world.stepSimulation(dt, 0);
+}
 
 Vec3 BareWorld::dynamic_position(std::size_t i) const {
     return to_vec(impl_->bodies[i]->getCenterOfMassPosition());

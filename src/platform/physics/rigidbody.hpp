@@ -112,7 +112,7 @@ private:
         std::int32_t constraints = 0;
         Live() = default;
         Live(const Live&) {}
-        Live& operator=(const Live&) { return *this; }
+        Live& operator=(const Live&) = default;
     };
     Live live_;
 };
