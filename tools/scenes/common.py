@@ -1,0 +1,86 @@
+"""Building blocks of scene data: objects, components, button listeners, layers and masks.
+
+A scene is plain data: objects with a name, optional id/tag/layer/active/position/rotation/
+scale, components (type, fields) and children. References are "#id" or "/path/to/object".
+"""
+
+# The runtime's default layer table (src/platform/core/scene.cpp).
+LAYERS = {
+    "Default": 0,
+    "TransparentFX": 1,
+    "Ignore Raycast": 2,
+    "Water": 4,
+    "UI": 5,
+    "Enemy": 8,
+    "RagdollLayer": 9,
+    "Player": 10,
+    "five_star_cop": 11,
+    "Ground": 12,
+    "Buildings": 13,
+    "Vehicles": 14,
+    "Trigger": 15,
+}
+
+
+def mask(*names):
+    """A layer mask as a signed 32-bit int (the fields holding masks are int32)."""
+    bits = 0
+    for n in names:
+        bits |= 1 << LAYERS[n]
+    return bits - (1 << 32) if bits >= 1 << 31 else bits
+
+
+def obj(name, *children, components=(), **props):
+    o = {"name": name}
+    o.update(props)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_name, enabled=None, **fields):
+    c = {"type": type_name}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def ref(object_id):
+    return "#" + object_id
+
+
+def listener(target, message, **args):
+    """A click listener: `message` sent to `target`'s components, with one optional argument
+    (bool_arg, int_arg, float_arg, string_arg or object_arg)."""
+    entry = {"target": target, "message": message}
+    entry.update(args)
+    return entry
+
+
+def set_active(target, on=True):
+    return listener(target, "SetActive", bool_arg=on)
+
+
+def button(name, *listeners, interactable=None, **props):
+    fields = {"on_click": list(listeners)}
+    if interactable is not None:
+        fields["interactable"] = interactable
+    return obj(name, components=[comp("Button", **fields)], **props)
+
+
+def text(name, value, **props):
+    return obj(name, components=[comp("Text", text=value)], **props)
+
+
+def panel(name, *children, **props):
+    return obj(name, *children, components=[comp("Panel")], **props)
+
+
+def box(name, position, size, **props):
+    """A static box: a BoxCollider of `size` centred on the object."""
+    return obj(name, position=list(position), components=[comp("BoxCollider", size=list(size))],
+               **props)

@@ -1,0 +1,182 @@
+"""The game's canvas: the HUD (cash, ammunition counter, crosshair, stamina, the quick-action
+panel and its button, money notices, the stamina panels, the menu button), the tutorial
+pointers and the market page whose labels the player's start-up fills in."""
+
+from .common import button, comp, listener, obj, panel, ref, text
+from .guns import GUNS
+
+PLAYER = ref("player")
+MONEY_NOTICES = 3
+
+
+def market_gun_ids(gun):
+    """The controller's `guns` entry fields that point into the market page."""
+    n = gun.name
+    return {
+        "gun_price_text": ref("price_" + n),
+        "gun_damage_text_store": ref("damage_" + n),
+        "gun_max_damage_text_store": ref("max_damage_" + n),
+        "damage_increment_cost_text_store": ref("damage_cost_" + n),
+        "damage_increment_btn": ref("damage_btn_" + n),
+        "gun_clipsize_text_store": ref("clip_" + n),
+        "gun_max_clipsize_text_store": ref("max_clip_" + n),
+        "clipsize_increment_cost_text_store": ref("clip_cost_" + n),
+        "clipsize_increment_btn": ref("clip_btn_" + n),
+        "gun_bullets_text_store": ref("bullets_" + n),
+        "bullets_increment_cost_text_store": ref("bullets_cost_" + n),
+        "bullets_increment_btn": ref("bullets_btn_" + n),
+        "gun_range_text_store": ref("range_" + n),
+        "gun_max_range_text_store": ref("max_range_" + n),
+        "range_increment_cost_text_store": ref("range_cost_" + n),
+        "range_increment_btn": ref("range_btn_" + n),
+        "buy_btn": ref("buy_" + n),
+        "Eqp_btn": ref("equip_" + n),
+    }
+
+
+def market_gun(gun):
+    n = gun.name
+
+    def label(title, what):
+        return text(title, "", id=what + "_" + n)
+
+    return obj(n + " details",
+               label("Price", "price"),
+               label("Damage", "damage"), label("Max damage", "max_damage"),
+               label("Damage cost", "damage_cost"),
+               button("Damage upgrade", id="damage_btn_" + n, interactable=False),
+               label("Clip size", "clip"), label("Max clip size", "max_clip"),
+               label("Clip size cost", "clip_cost"),
+               button("Clip size upgrade", id="clip_btn_" + n, interactable=False),
+               label("Bullets", "bullets"), label("Bullets cost", "bullets_cost"),
+               button("Bullets upgrade", id="bullets_btn_" + n, interactable=False),
+               label("Range", "range"), label("Max range", "max_range"),
+               label("Range cost", "range_cost"),
+               button("Range upgrade", id="range_btn_" + n, interactable=False),
+               button("Buy " + n, id="buy_" + n),
+               obj("Equip " + n, id="equip_" + n, active=False))
+
+
+def market():
+    combos = obj("Combos",
+                 button("Buy combo 2", id="buy_combo2"),
+                 obj("Combo 2 equipped", id="equipped_combo2", active=False),
+                 button("Buy combo 3", id="buy_combo3"),
+                 obj("Combo 3 equipped", id="equipped_combo3", active=False))
+    upgrades = obj("Upgrades",
+                   text("Health", "", id="health_total"),
+                   text("Health price", "", id="health_price"),
+                   text("Stamina", "", id="stamina_total"),
+                   text("Stamina price", "", id="stamina_price"))
+    dresses = obj("Clothes",
+                  button("Buy red suit", id="buy_red_suit"),
+                  obj("Red suit equipped", id="equipped_red_suit", active=False))
+    preview = obj("Hero preview", id="hero_preview",
+                  components=[comp("Renderer", material_main_texture="hero_default")])
+    return panel("Market", text("Market cash", "$0", id="market_cash"),
+                 obj("Guns", *[market_gun(g) for g in GUNS]), combos, upgrades, dresses,
+                 preview, id="market", active=False)
+
+
+def quick_action_panel():
+    gun_buttons = [button("Quick " + g.name,
+                          listener(PLAYER, "Equipped_guns_for_instant_action", string_arg=g.name),
+                          id="quick_" + g.name, interactable=False)
+                   for g in GUNS]
+    # Combo selection comes with melee combat; the buttons are made clickable by ownership.
+    combos = [button("Quick combo 2", id="quick_combo2", interactable=False),
+              button("Quick combo 3", id="quick_combo3", interactable=False)]
+    close = button("Close quick action", listener(PLAYER, "cross_instant_action_panel"))
+    return panel("Quick action", *gun_buttons, *combos, close, id="quick_action", active=False)
+
+
+def stamina_panels():
+    empty = panel("No stamina", text("Notice", "Out of stamina"), id="no_stamina", active=False)
+    offer = panel("Refill stamina",
+                  button("Watch for full stamina",
+                         listener(PLAYER, "continue_watch_reward_fillup_stamina")),
+                  button("Watch for half stamina",
+                         listener(PLAYER, "continue_watch_reward_fillup_stamina_50")),
+                  button("No thanks", listener(PLAYER, "cross_reward_panel")),
+                  id="stamina_offer", active=False)
+    return [empty, offer]
+
+
+def tutorial_guides():
+    names = ("move_joystick_guide", "overview_joystick_guide", "run_joystick_guide",
+             "fly_btn_guide", "instant_selection_guidence", "instant_pistol_selection_guidence",
+             "jump_joystick_guide", "rotate_cam_guide")
+    return obj("Tutorial guides", *[obj(n, id=n, active=False) for n in names])
+
+
+def hud():
+    ammo = obj("Ammo", text("Clip", "0", id="ammo_clip"), text("Reserve", " / 0", id="ammo_reserve"),
+               id="ammo", active=False)
+    crosshair = obj("Crosshair image", id="crosshair_image", components=[
+        comp("Image"),
+        comp("Animator", controller="Crosshair", apply_root_motion=False),
+    ])
+    icons = obj("Gun icons", *[obj(g.name, id="icon_" + g.name, active=False,
+                                   components=[comp("Image")]) for g in GUNS])
+    notices = obj("Money notices", *[text("Money notice %d" % (i + 1), "", id="money_%d" % i,
+                                          active=False) for i in range(MONEY_NOTICES)])
+    vehicle_buttons = [button("Drive", id="drive_btn", active=False),
+                       button("Ride", id="ride_btn", active=False),
+                       button("Kick", id="kick_btn", active=False)]
+    return panel("HUD",
+                 text("Cash", "$0", id="cash_text"),
+                 text("Cash gameplay", "0", id="cash_gameplay"),
+                 ammo, crosshair, icons, notices,
+                 obj("Stamina bar", id="stamina_bar", components=[comp("Image", fill_amount=1.0)]),
+                 button("Quick action button", listener(PLAYER, "Instant_action")),
+                 quick_action_panel(),
+                 *stamina_panels(),
+                 *vehicle_buttons,
+                 button("Menu button", listener(PLAYER, "menu")))
+
+
+def canvas():
+    return obj("Canvas", hud(), market(), tutorial_guides())
+
+
+def player_fields():
+    """The controller's fields that point into the canvas."""
+    return {
+        "clothes_system": [{"texture": "hero_red", "amount_to_buy_this_dress": 3000,
+                            "buy_button": ref("buy_red_suit"),
+                            "equipped_btn": ref("equipped_red_suit")}],
+        "clothes_texture": ["hero_default", "hero_red"],
+        "Player_clone_render_market": ref("hero_preview"),
+        "total_health_text_show": ref("health_total"),
+        "total_stamina_text_show": ref("stamina_total"),
+        "show_price_btn_health_text": ref("health_price"),
+        "show_price_btn_stamina_text": ref("stamina_price"),
+        "buy_combo2_btn": ref("buy_combo2"),
+        "Equipped_combo2_btn": ref("equipped_combo2"),
+        "buy_combo3_btn": ref("buy_combo3"),
+        "Equipped_combo3_btn": ref("equipped_combo3"),
+        "total_score_market": ref("market_cash"),
+        "total_score_gameplay": ref("cash_gameplay"),
+        "money_informer_text": [ref("money_%d" % i) for i in range(MONEY_NOTICES)],
+        "car_drive_btn": ref("drive_btn"),
+        "bike_drive_btn": ref("ride_btn"),
+        "kick_btn": ref("kick_btn"),
+        "move_joystick_guide": ref("move_joystick_guide"),
+        "overview_joystick_guide": ref("overview_joystick_guide"),
+        "run_joystick_guide": ref("run_joystick_guide"),
+        "fly_btn_guide": ref("fly_btn_guide"),
+        "crosshair_ui_anim": ref("crosshair_image"),
+        "bullets_counter_object": ref("ammo"),
+        "bullets_in_clip_remain": ref("ammo_clip"),
+        "total_bullets": ref("ammo_reserve"),
+        "instant_selection_icons": [ref("icon_" + g.name) for g in GUNS],
+        "instant_action_gun_combo_panel": ref("quick_action"),
+        "instant_gun_buttons": [ref("quick_" + g.name) for g in GUNS],
+        "Combo_2_instant_btn": ref("quick_combo2"),
+        "Combo_3_instant_btn": ref("quick_combo3"),
+        "instant_selection_guidence": ref("instant_selection_guidence"),
+        "instant_pistol_selection_guidence": ref("instant_pistol_selection_guidence"),
+        "player_stamina_bar": ref("stamina_bar"),
+        "no_stamina_panel": ref("no_stamina"),
+        "watch_video_get_full_stamina": ref("stamina_offer"),
+    }
