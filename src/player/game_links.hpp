@@ -14,6 +14,7 @@
 
 namespace hc {
 
+class Component;
 class GameObject;
 
 struct GameLinks {
@@ -69,6 +70,12 @@ struct GameLinks {
     void rewarded_video() const {
         if (rewarded_video_hook)
             rewarded_video_hook();
+    }
+
+    // main_car_ai_script on an object (a car's root); null when it carries none.
+    std::function<Component*(GameObject& object)> car_component_hook;
+    Component* car_component(GameObject& object) const {
+        return car_component_hook ? car_component_hook(object) : nullptr;
     }
 };
 

@@ -222,6 +222,13 @@ public:
     void menu();
     void wait_menu();
     void RateUs();
+    // Features of their own that the control routine reaches (player_later_features.cpp).
+    void combo_things();         // melee: the "Combo" request
+    void melee_engagement();     // melee: target search, turn, combo bools
+    void apply_fighting_force(); // melee: push of a thrown enemy, every frame
+    void flash_affect();         // super powers: the flash-run slow motion and sweep
+    void Laser_Ray();            // super powers: the laser beams and their hits
+    void vehicle_step();         // vehicles: doors and seating while Drive is set
 
     // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
     void selected_gun_animation(const std::string& name, bool on);

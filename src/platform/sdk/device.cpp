@@ -1,0 +1,9 @@
+#include "platform/sdk/device.hpp"
+
+namespace hc {
+
+void Device::open_url(std::string_view address) {
+    opened_.emplace_back(address);
+}
+
+} // namespace hc

@@ -1,0 +1,107 @@
+// The stamina pool that running, flash running and the laser draw on, and the offer to refill
+// it by watching an advert. Stamina is counted per frame, not per second.
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "player/game_links.hpp"
+#include "player/player_describe.hpp"
+#include "player/player_tps_controller.hpp"
+#include "state/game_state.hpp"
+
+namespace hc {
+
+namespace {
+
+void set_active(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get())
+        g->set_active(on);
+}
+
+constexpr float kDrainSurcharge = 0.06f; // taken on top of every drain
+
+// Redraws the bar as current / maximum; an empty maximum shows an empty bar.
+void show_stamina(Player_Tps_Controller& p) {
+    if (Image* bar = p.player_stamina_bar.get())
+        bar->set_fill_amount(p.default_saved_stamina > 0
+                                 ? p.player_stamina / static_cast<float>(p.default_saved_stamina)
+                                 : 0.0f);
+}
+
+// The offer's buttons: the reward is given whatever the advert does.
+void refill(Player_Tps_Controller& p, std::int32_t amount) {
+    p.player_stamina = 0;
+    p.player_stamina_getback(static_cast<float>(amount));
+    Pause_functionality::pause = false;
+    set_active(p.watch_video_get_full_stamina, false);
+}
+
+} // namespace
+
+float Player_Tps_Controller::player_stamina_functionality(float energy) {
+    if (player_stamina > 0) {
+        random_show_drained_stamina_reward = sat_add(random_show_drained_stamina_reward, 1);
+        // May end slightly below zero; the caller uses the power only while above it.
+        player_stamina -= energy + kDrainSurcharge;
+        show_stamina(*this);
+        return player_stamina;
+    }
+    set_active(no_stamina_panel, true);
+    // The first empty call after a run of drains only resets the counter; the next empty call
+    // with no drain between opens the offer.
+    if (random_show_drained_stamina_reward == 0) {
+        random_show_drained_stamina_reward = 1;
+        Pause_functionality::pause = true;
+        get_full_stamina_reward();
+    } else if (random_show_drained_stamina_reward > 1) {
+        random_show_drained_stamina_reward = 0;
+    }
+    set_active(lazer_object, false);
+    // The notice stays up until 3 s after the last empty call.
+    cancel_invoke("no_stamina_off");
+    invoke("no_stamina_off", 3);
+    return player_stamina;
+}
+
+float Player_Tps_Controller::player_stamina_getback(float energy) {
+    if (player_stamina < static_cast<float>(default_saved_stamina)) {
+        player_stamina += energy;
+        show_stamina(*this);
+    }
+    return player_stamina;
+}
+
+void Player_Tps_Controller::get_full_stamina_reward() {
+    set_active(watch_video_get_full_stamina, true);
+}
+
+void Player_Tps_Controller::no_stamina_off() {
+    set_active(no_stamina_panel, false);
+}
+
+void Player_Tps_Controller::continue_watch_reward_fillup_stamina() {
+    game_links().rewarded_video();
+    refill(*this, default_saved_stamina);
+}
+
+void Player_Tps_Controller::continue_watch_reward_fillup_stamina_50() {
+    game_links().rewarded_video();
+    refill(*this, default_saved_stamina / 2);
+}
+
+void Player_Tps_Controller::cross_reward_panel() {
+    refill(*this, default_saved_stamina / 8);
+}
+
+void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b) {
+    using C = Player_Tps_Controller;
+    // Delayed call of the drain.
+    b.message("no_stamina_off", &C::no_stamina_off);
+    // The refill offer's buttons.
+    b.message("continue_watch_reward_fillup_stamina", &C::continue_watch_reward_fillup_stamina);
+    b.message("continue_watch_reward_fillup_stamina_50",
+              &C::continue_watch_reward_fillup_stamina_50);
+    b.message("cross_reward_panel", &C::cross_reward_panel);
+    b.message("get_full_stamina_reward", &C::get_full_stamina_reward);
+}
+
+} // namespace hc

@@ -1,0 +1,67 @@
+// What the player walks into: car and bike seats, cash, cars that can be kicked, gun pickups.
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/collider.hpp"
+#include "player/game_links.hpp"
+#include "player/player_tps_controller.hpp"
+#include "state/game_state.hpp"
+
+#include <string>
+
+namespace hc {
+
+namespace {
+
+void set_active(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get())
+        g->set_active(on);
+}
+
+} // namespace
+
+void Player_Tps_Controller::on_trigger_enter(Collider& other) {
+    static const std::string equip_rifles = "Equip_Rifles";
+    static const std::string equip_pistols = "Equip_Pistols";
+    GameObject& hit = other.game_object();
+
+    if (hit.compare_tag("car_sit_trigger") && !Drive && !Biking && !isenter) {
+        set_active(car_drive_btn, true);
+        object_that_hit = hit;
+    }
+    if (hit.compare_tag("bike_sit_trigger") && !Drive && !Biking) {
+        set_active(bike_drive_btn, true);
+        object_that_hit = hit;
+    } else if (hit.compare_tag("Money")) {
+        if (AudioSource* a = audio_source2.get())
+            a->play_one_shot(pickup_sound_effect);
+        add_money(how_much_person_can_pay);
+        start_routine(money_informer_iterator(), "money_informer_iterator");
+        show_score_or_money();
+        scene().destroy(hit);
+    }
+    if (hit.compare_tag("AI_Cars")) {
+        set_active(kick_btn, true);
+        trigger_object_hitting_car = other.transform();
+        cache_rigidbody_trigger_kick_car_object = other.attached_rigidbody();
+    }
+    if (hit.compare_tag("Pickable_Rifles"))
+        gun_pickup(other, equip_rifles);
+    else if (hit.compare_tag("Pickable_guns"))
+        gun_pickup(other, equip_pistols);
+}
+
+void Player_Tps_Controller::on_trigger_exit(Collider& other) {
+    GameObject& hit = other.game_object();
+    if (hit.compare_tag("car_sit_trigger")) {
+        log::info("Exit enter");
+        set_active(car_drive_btn, false);
+        car_ai_get_components = game_links().car_component(hit.transform().root().game_object());
+        isenter = false;
+    }
+    if (hit.compare_tag("bike_sit_trigger"))
+        set_active(bike_drive_btn, false);
+}
+
+} // namespace hc
