@@ -164,6 +164,9 @@ void Physics::transform_moved(Transform& t) {
                 world_.move_kinematic(rb->live_.id, pose);
             else
                 world_.set_body_pose(rb->live_.id, pose);
+            // A body that left the world bounds comes back when game code places it again.
+            if (!world_.body_enabled(rb->live_.id))
+                world_.set_body_enabled(rb->live_.id, true);
         } else if (auto* col = dynamic_cast<Collider*>(c)) {
             if (!col->live_.id)
                 continue;
