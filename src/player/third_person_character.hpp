@@ -61,6 +61,9 @@ public:
 private:
     // The probe's origin sits this far above the feet; take-off and rising use it as length.
     static constexpr float kProbeLift = 0.3f;
+    // A body resting on the ground sits exactly kProbeLift below the probe's origin, which a ray
+    // of that length only grazes; the probe reaches this much further so standing counts.
+    static constexpr float kProbeSlack = 0.01f;
 
     void check_ground_status();
     void apply_extra_turn_rotation(float dt);

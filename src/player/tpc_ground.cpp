@@ -20,7 +20,8 @@ void ThirdPersonCharacter::check_ground_status() {
     Physics* physics = scene().service<Physics>();
     const Vec3 origin = transform().position() + Vec3::up() * kProbeLift;
     const auto hit =
-        physics ? physics->raycast(origin, Vec3::down(), m_GroundCheckDistance) : std::nullopt;
+        physics ? physics->raycast(origin, Vec3::down(), m_GroundCheckDistance + kProbeSlack)
+                : std::nullopt;
     Animator* animator = m_Animator.get();
     if (hit) {
         m_GroundNormal = hit->normal;
