@@ -1,0 +1,185 @@
+// Queries through the Physics service: hits come back as components, nearest first, filtered
+// by layer masks and the trigger choice, and allocate nothing once the buffers have grown.
+// Counts every operator new in this test program.
+
+#include "component_world.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// The replacements below pair malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new(std::size_t n) {
+    if (void* p = operator new(n, std::nothrow))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+namespace hc::test {
+namespace {
+
+// Along +z from the origin at 1 m height: an ignore-raycast post, a trigger zone, a wall and a
+// crate with a body, on a ground.
+constexpr const char* kStreet = R"({"objects": [
+    {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
+    {"name": "Post", "layer": "Ignore Raycast", "position": [0, 1, 2],
+     "components": [{"type": "BoxCollider", "fields": {"size": [0.2, 2, 0.2]}}]},
+    {"name": "Zone", "position": [0, 1, 3],
+     "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]},
+    {"name": "Wall", "position": [0, 1, 5],
+     "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 1]}}]},
+    {"name": "Crate", "position": [0, 1, 8],
+     "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                    {"type": "SphereCollider"}]}
+]})";
+
+std::vector<std::string> names(const std::vector<Physics::Hit>& hits) {
+    std::vector<std::string> out;
+    for (const auto& h : hits)
+        out.push_back(h.collider->game_object().name());
+    return out;
+}
+
+std::vector<std::string> names(const std::vector<Collider*>& colliders) {
+    std::vector<std::string> out;
+    for (const Collider* c : colliders)
+        out.push_back(c->game_object().name());
+    return out;
+}
+
+TEST(QueryComponents, RaysFindTheNearestOrEveryHitAsComponents) {
+    PhysicsWorldTest t;
+    t.load(kStreet);
+    Physics& p = *t.physics;
+    const Vec3 from{0, 1, 0};
+
+    auto hit = p.raycast(from, Vec3::forward());
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &t.get<BoxCollider>("/Zone")) << "the post is on Ignore Raycast";
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+
+    hit =
+        p.raycast(from, Vec3::forward(), kUnlimited, kDefaultRaycastLayers, QueryTriggers::ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, &t.get<BoxCollider>("/Wall"));
+    EXPECT_EQ(hit->rigidbody, nullptr);
+    EXPECT_EQ(&hit->transform(), &t.object("/Wall").transform());
+    EXPECT_FALSE(p.raycast(from, Vec3::forward(), 4, kDefaultRaycastLayers, QueryTriggers::ignore))
+        << "short of the wall";
+
+    std::vector<Physics::Hit> all;
+    EXPECT_EQ(p.raycast_all(from, Vec3::forward(), 20, all), 3u);
+    EXPECT_EQ(names(all), (std::vector<std::string>{"Zone", "Wall", "Crate"}));
+    EXPECT_EQ(all[2].rigidbody, &t.get<Rigidbody>("/Crate"));
+    EXPECT_EQ(p.raycast_all(from, Vec3::forward(), 20, all, kAllLayers), 4u);
+    EXPECT_EQ(all[0].collider->game_object().name(), "Post");
+    EXPECT_EQ(p.raycast_all(from, Vec3::forward(), 20, all, p.layer_mask({"Ground"})), 0u);
+
+    hit = p.raycast({0, 5, 0}, Vec3::down(), kUnlimited, p.layer_mask({"Ground", "Water"}));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->game_object().name(), "Ground");
+}
+
+TEST(QueryComponents, SphereCastsAndOverlaps) {
+    PhysicsWorldTest t;
+    t.load(kStreet);
+    Physics& p = *t.physics;
+
+    const auto hit = p.sphere_cast({0, 1, 0}, 0.5f, Vec3::forward(), kUnlimited,
+                                   kDefaultRaycastLayers, QueryTriggers::ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->game_object().name(), "Wall");
+    EXPECT_NEAR(hit->distance, 4, 0.01f);
+
+    std::vector<Collider*> found;
+    EXPECT_EQ(p.overlap_sphere({0, 2.5f, 3.8f}, 2, found), 3u);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Wall", "Zone", "Post"}));
+    p.overlap_sphere({0, 2.5f, 3.8f}, 2, found, kAllLayers, QueryTriggers::ignore);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Wall", "Post"}));
+    p.overlap_sphere({0, 2.5f, 3.8f}, 2, found, kDefaultRaycastLayers);
+    EXPECT_EQ(names(found), (std::vector<std::string>{"Wall", "Zone"}));
+}
+
+TEST(QueryComponents, NonFiniteInputFindsNothing) {
+    PhysicsWorldTest t;
+    t.load(kStreet);
+    Physics& p = *t.physics;
+    const float nan = std::nanf(""), inf = kUnlimited;
+    std::vector<Physics::Hit> all(3);
+    std::vector<Collider*> found(3);
+    for (const auto& [origin, dir] :
+         {std::pair{Vec3{nan, 1, 0}, Vec3::forward()}, std::pair{Vec3{0, 1, 0}, Vec3{0, 0, inf}},
+          std::pair{Vec3{0, inf, 0}, Vec3::down()}, std::pair{Vec3{0, 1, 0}, Vec3{}}}) {
+        EXPECT_FALSE(p.raycast(origin, dir));
+        EXPECT_FALSE(p.sphere_cast(origin, 0.5f, dir));
+        EXPECT_EQ(p.raycast_all(origin, dir, 100, all), 0u);
+        EXPECT_TRUE(all.empty());
+    }
+    EXPECT_EQ(p.overlap_sphere({nan, 0, 0}, 1, found), 0u);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(QueryComponents, AllocateNothingOnceTheBuffersHaveGrown) {
+    PhysicsWorldTest t;
+    t.load(kStreet);
+    Physics& p = *t.physics;
+    std::vector<Physics::Hit> all;
+    std::vector<Collider*> found;
+    auto run = [&] {
+        int hits = 0;
+        for (int i = 0; i < 50; ++i) {
+            const float x = 0.02f * static_cast<float>(i);
+            hits += p.raycast({x, 1, 0}, Vec3::forward()) ? 1 : 0;
+            hits += static_cast<int>(p.raycast_all({x, 1, 0}, Vec3::forward(), 20, all));
+            hits += p.sphere_cast({x, 1, 0}, 0.3f, Vec3::forward()) ? 1 : 0;
+            hits += static_cast<int>(p.overlap_sphere({x, 1.5f, 4}, 1.2f, found));
+        }
+        return hits;
+    };
+    run();
+    t.object("/Crate").transform().translate({0, 0, 1}); // queries apply moved transforms first
+    const long before = g_allocations.load();
+    const int hits = run();
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(hits, 300);
+}
+
+} // namespace
+} // namespace hc::test
