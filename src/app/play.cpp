@@ -1,4 +1,5 @@
 #include "app/commands.hpp"
+#include "app/player_report.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -78,9 +79,11 @@ int run_play(const AppOptions& options) {
         std::fprintf(stderr, "herocity: %s\n", e.what());
         return 2;
     }
+    PlayerReport report;
     const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
     for (int i = 0; i < frames; ++i) {
         runtime->frame();
+        report.observe(*runtime);
         if (!runtime->load_error().empty()) {
             std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
             return 2;
@@ -89,6 +92,8 @@ int run_play(const AppOptions& options) {
     std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
                 runtime->time().unscaled_time_precise(),
                 Save_Playerpref::Get_Save_int(Enum_save_var::score));
+    for (const std::string& line : report.lines())
+        std::printf("%s\n", line.c_str());
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "app/commands.hpp"
+#include "app/records_text.hpp"
 #include "platform/storage/data_folder.hpp"
 #include "platform/storage/pref_store.hpp"
 #include "platform/storage/record_files.hpp"
@@ -25,21 +26,8 @@ int run_saves(const AppOptions& options) {
         }
         RecordFiles records(folder.root());
         std::printf("record files:\n");
-        for (const RecordListing& r : records.list()) {
-            if (!r.record) {
-                std::printf("  %s.dat: unreadable: %s\n", r.name.c_str(), r.error.c_str());
-                continue;
-            }
-            std::string line = "  " + r.name + ".dat: " + r.record->class_name;
-            for (const NrbfMember& m : r.record->members) {
-                line += " " + m.name + "=";
-                if (const auto* i = std::get_if<std::int32_t>(&m.value))
-                    line += std::to_string(*i);
-                else
-                    line += std::get<bool>(m.value) ? "true" : "false";
-            }
-            std::printf("%s\n", line.c_str());
-        }
+        for (const RecordListing& r : records.list())
+            std::printf("  %s\n", record_line(r).c_str());
     } catch (const StorageError& e) {
         std::fprintf(stderr, "herocity: %s\n", e.what());
         return 2;
