@@ -12,7 +12,7 @@ namespace hc {
 
 namespace {
 
-MessageArg argument_of(const AnimationEvent& e) {
+MessageArg argument_of(const AnimationEvent& e, const Scene& scene) {
     switch (e.arg) {
     case AnimationEventArg::int32:
         return e.int_value;
@@ -20,8 +20,9 @@ MessageArg argument_of(const AnimationEvent& e) {
         return e.float_value;
     case AnimationEventArg::string:
         return e.string_value;
-    case AnimationEventArg::none:
     case AnimationEventArg::asset:
+        return scene.find_asset(e.asset_kind, e.string_value);
+    case AnimationEventArg::none:
         break;
     }
     return {};
@@ -54,6 +55,8 @@ bool accepts(ArgKind message, AnimationEventArg event) {
         return event == AnimationEventArg::float32;
     case ArgKind::string:
         return event == AnimationEventArg::string;
+    case ArgKind::asset:
+        return event == AnimationEventArg::asset;
     default:
         return false;
     }
@@ -95,9 +98,10 @@ std::string Animator::validate(const Component& c) {
     const GameObject& object = a.game_object();
     AnimatorBindLookup lookup;
     lookup.message = [&](const AnimationEvent& e) -> std::string {
-        if (e.arg == AnimationEventArg::asset)
-            return "an event argument of int, float or string (asset arguments are not "
-                   "delivered yet)";
+        if (e.arg == AnimationEventArg::asset &&
+            !object.scene().find_asset(e.asset_kind, e.string_value))
+            return "an event asset defined in /assets/" + e.asset_kind + " (" +
+                   in_quotes(e.string_value) + " is none)";
         const MessageInfo* named = nullptr;
         for (const auto& comp : object.components())
             if (const MessageInfo* m = comp->type().find_message(e.message)) {
@@ -153,7 +157,7 @@ void Animator::bind() const {
         for (const AnimatorState& state : layer.states) {
             event_base_.push_back(static_cast<std::uint32_t>(event_args_.size()));
             for (const AnimationEvent& e : state.events)
-                event_args_.push_back(argument_of(e));
+                event_args_.push_back(argument_of(e, scene()));
             auto& list = behaviours_.emplace_back();
             for (const std::string& name : state.behaviours)
                 if (auto b = registry.create(name))

@@ -2,8 +2,11 @@
 // Assets are immutable shared data named in a scene file's "assets" section: sound clips,
 // textures, animator controllers and whatever kinds services register.
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace hc {
 
@@ -32,6 +35,11 @@ public:
     static constexpr const char* kKind = "textures";
     using Asset::Asset;
 };
+
+// A scene file's assets: section ("clips", "controllers", ...) to name to asset.
+using AssetTable =
+    std::map<std::string, std::map<std::string, std::shared_ptr<const Asset>, std::less<>>,
+             std::less<>>;
 
 // A field that names an asset of kind T (AudioClip, Texture, ...). Empty means none.
 template <class T> class AssetRef {

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/scene_loader.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -550,6 +551,13 @@ void Scene::destroy_now(GameObject& o) {
         object_index_[objects_[i].get()] = i;
     }
     objects_.pop_back();
+}
+
+std::shared_ptr<const Asset> Scene::find_asset(std::string_view kind, std::string_view name) const {
+    if (const auto* table = loading_assets())
+        if (auto a = lookup_asset(*table, kind, name))
+            return a;
+    return lookup_asset(assets_, kind, name);
 }
 
 } // namespace hc

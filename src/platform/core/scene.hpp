@@ -121,6 +121,10 @@ public:
     std::string layer_name(int layer) const;
     void define_layer(std::string name, int index);
 
+    // The assets of the scene file loaded last (objects kept across loads hold their own).
+    std::shared_ptr<const Asset> find_asset(std::string_view kind, std::string_view name) const;
+    void set_assets(AssetTable assets) { assets_ = std::move(assets); }
+
     Scheduler& scheduler() { return scheduler_; }
     const Scheduler& scheduler() const { return scheduler_; }
 
@@ -195,6 +199,7 @@ private:
     std::vector<Ref<Component>> destroy_component_queue_;
     std::vector<Transform*> moved_;
     Scheduler scheduler_;
+    AssetTable assets_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
 };
 

@@ -17,6 +17,9 @@ using json = nlohmann::json;
 
 namespace {
 
+// Loading runs on the main thread only; the pointer is set for the check phase alone.
+const AssetTable* current_assets = nullptr;
+
 std::map<std::string, AssetLoader>& asset_loaders() {
     static std::map<std::string, AssetLoader> loaders;
     return loaders;
@@ -92,7 +95,7 @@ struct SceneLoadJob::Impl {
     int stage = 0;
     std::string text;
     json doc;
-    std::map<std::string, std::map<std::string, std::shared_ptr<const Asset>>> assets;
+    AssetTable assets;
     std::vector<GameObject*> roots;
     std::vector<GameObject*> template_roots;
     std::unordered_map<std::string, GameObject*> ids;
@@ -503,6 +506,12 @@ struct SceneLoadJob::Impl {
     }
 
     void validate() {
+        struct Publish {
+            explicit Publish(const AssetTable& t) { current_assets = &t; }
+            ~Publish() { current_assets = nullptr; }
+            Publish(const Publish&) = delete;
+            Publish& operator=(const Publish&) = delete;
+        } publish(assets);
         for (auto& [c, p] : components) {
             auto it = validators().find(c->type().name);
             if (it == validators().end())
@@ -609,6 +618,23 @@ bool SceneLoadJob::finished() const {
     return impl_->stage == 5;
 }
 
+AssetTable SceneLoadJob::take_assets() {
+    return std::move(impl_->assets);
+}
+
+const AssetTable* loading_assets() {
+    return current_assets;
+}
+
+std::shared_ptr<const Asset> lookup_asset(const AssetTable& table, std::string_view kind,
+                                          std::string_view name) {
+    auto section = table.find(kind);
+    if (section == table.end())
+        return nullptr;
+    auto it = section->second.find(name);
+    return it == section->second.end() ? nullptr : it->second;
+}
+
 std::vector<GameObject*> SceneLoadJob::take_roots() {
     impl_->handed_over = true;
     std::vector<GameObject*> all = impl_->template_roots;
@@ -623,6 +649,7 @@ void load_scene_text(Scene& scene, std::string_view text, const std::string& fil
     job.run_to_end();
     auto roots = job.take_roots();
     scene.unload_non_persistent();
+    scene.set_assets(job.take_assets());
     scene.activate_staged(std::move(roots), scene_name);
 }
 

@@ -55,12 +55,20 @@ public:
     const std::string& scene_name() const { return scene_name_; }
     // The staged roots (templates included), handed over once finished.
     std::vector<GameObject*> take_roots();
+    // The file's assets, for the scene to keep once the file has replaced the old one.
+    AssetTable take_assets();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string scene_name_;
 };
+
+// While a file's components are checked, the assets of that file (null otherwise), so checks
+// and lookups by name see the file's assets before the scene takes them.
+const AssetTable* loading_assets();
+std::shared_ptr<const Asset> lookup_asset(const AssetTable& table, std::string_view kind,
+                                          std::string_view name);
 
 // Loads a whole file text into a scene now, activating it (for tests and tools).
 void load_scene_text(Scene& scene, std::string_view json, const std::string& file_label,

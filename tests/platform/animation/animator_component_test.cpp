@@ -28,7 +28,8 @@ public:
             .message("Shoot_Event", &Listener::shoot)
             .message("Count", &Listener::count)
             .message("Say", &Listener::say)
-            .message("Scale", &Listener::scale);
+            .message("Scale", &Listener::scale)
+            .message("Play", &Listener::play);
     }
     void shoot() {
         journal().push_back(game_object().name() + ".shoot");
@@ -38,6 +39,9 @@ public:
     void count(std::int32_t n) { journal().push_back("count " + std::to_string(n)); }
     void say(std::string s) { journal().push_back("say " + s); }
     void scale(float f) { journal().push_back("scale " + std::to_string(f)); }
+    void play(std::shared_ptr<const Asset> a) {
+        journal().push_back("play " + (a ? a->name() : std::string("nothing")));
+    }
 };
 
 // A second receiver of the same message: every component that has it is called.
@@ -117,6 +121,17 @@ TEST_F(AnimatorScene, EventsCallMessagesOnTheObjectsComponentsInTimeOrder) {
     EXPECT_EQ(journal(), (Strings{"Hero.shoot", "echo", "count 7", "say bang", "scale 0.500000",
                                   "Hero.shoot", "echo"}));
     EXPECT_EQ(world.scene().animation().animator_count(), 1u);
+}
+
+TEST_F(AnimatorScene, AssetArgumentsReachTheMessageAsTheScenesAsset) {
+    world.load(R"({"assets": {"clips": {"bang": {"length": 0.2}}, "controllers": {"c":
+        {"states": [{"name": "Fire", "length": 0.5, "loop": true, "events": [
+            {"time": 0.2, "message": "Play", "asset": {"kind": "clips", "name": "bang"}}]}]}}},
+        "objects": [{"name": "Hero", "components": [
+            {"type": "Animator", "fields": {"controller": "c"}}, {"type": "Listener"}]}]})");
+    world.seconds(0.2);
+    EXPECT_EQ(journal(), (Strings{"play bang"}));
+    EXPECT_EQ(world.scene().find_asset("clips", "bang")->name(), "bang");
 }
 
 TEST_F(AnimatorScene, HandlerThatDeactivatesTheObjectStopsTheRestOfTheStep) {
@@ -255,6 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
             "test.json: /objects/0/components/0: a controller whose names bind on this object "
             "(/assets/controllers/c/states/0/events/0/message: an event argument that message "
             "\"Count\" takes (it takes int, the event gives a string))"},
+        BadBinding{
+            "MissingAsset",
+            R"({"states": [{"name": "S", "length": 1, "events": [{"time": 0.5, "message": "Play", "asset": {"kind": "clips", "name": "x"}}]}]})",
+            R"(, {"type": "Listener"})",
+            "test.json: /objects/0/components/0: a controller whose names bind on this object "
+            "(/assets/controllers/c/states/0/events/0/message: an event asset defined in "
+            "/assets/clips (\"x\" is none))"},
         BadBinding{
             "UnknownBehaviour",
             R"({"states": [{"name": "S", "length": 1, "behaviours": ["ReloadHook", "Nope"]}]})", "",
