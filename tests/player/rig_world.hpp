@@ -1,0 +1,60 @@
+#pragma once
+// A scene for the camera rig and the small player components: a TestWorld with the services
+// they use (input, physics, animation) and every type they need registered.
+
+#include "platform/animation/animation.hpp"
+#include "platform/animation/animator.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/navigation/navigation.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/render_types.hpp"
+#include "platform/ui/input.hpp"
+#include "platform/ui/ui_types.hpp"
+#include "player/game_links.hpp"
+#include "player/player_types.hpp"
+#include "support/test_world.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace hc::test {
+
+class RigWorld : public ::testing::Test {
+protected:
+    RigWorld() {
+        static const bool registered = [] {
+            register_ui_types();
+            register_physics_types();
+            register_render_types();
+            register_animation_types();
+            register_navigation_types();
+            register_player_types();
+            return true;
+        }();
+        (void)registered;
+        Scene& s = world.scene();
+        s.add_service(std::make_unique<Input>(world.runtime().time()));
+        s.add_service(std::make_unique<Physics>(s));
+        s.add_service(std::make_unique<Animation>());
+    }
+    ~RigWorld() override { game_links() = saved_links_; }
+
+    Scene& scene() { return world.scene(); }
+    Input& input() { return *scene().service<Input>(); }
+    GameObject& object(std::string_view path) { return world.object(path); }
+    template <class T> T& component(std::string_view path) {
+        T* c = world.object(path).get_component<T>();
+        EXPECT_NE(c, nullptr) << path;
+        return *c;
+    }
+    void set_time_scale(float s) { world.runtime().mutable_time().set_time_scale(s); }
+
+    TestWorld world;
+
+private:
+    GameLinks saved_links_ = game_links();
+};
+
+} // namespace hc::test
