@@ -139,7 +139,8 @@ def gun_states(gun):
                   go(aim, is_false("Have_Bullets")),
               ]),
         state(reload, gun.reload_seconds, motion=walking(AIM_WALK_SPEED),
-              events=[event(0.1, reload_event), event(0.6, "Fire_Sound_Method2", **clip("mag_in"))],
+              events=[event(0.1, reload_event),
+                      event(0.6, "Fire_Sound_Method2", **clip("mag_in"))],
               behaviours=["reloading_Exit_Behaviour"],
               transitions=[go(aim, exit_time=1.0)]),
     ]

@@ -42,11 +42,11 @@ GUNS = (
 )
 
 # Where each gun's pickup lies in the street (x, z). The pistol is straight ahead of the
-# player's start, the rifle further up the street.
+# player's start, the rifle further up the street; the default script walks over both.
 PICKUPS = {
     "Pistol": (0.0, 6.0),
     "Rivolver": (-7.0, 14.0),
-    "Rifle": (0.0, 24.0),
+    "Rifle": (0.0, 16.0),
     "MachineGun": (7.0, -10.0),
 }
 

@@ -24,19 +24,20 @@ def default_script():
     # Walk up the street onto the pistol lying ahead; the pickup draws it.
     events += stick(7.0, v=1.0)
     events += stick(10.0)
-    # Aim and fire through a clip and its reload, then a few more rounds.
-    events += [at(10.8, joystick="Rotate", touched=True, x=0.2, y=0.0),
-               at(12.0, axis="Mouse X", value=0.5), at(12.5, axis="Mouse X", value=0.0)]
-    events += [at(17.5, joystick="Rotate", touched=False)]
-    # Run up the street (onto the rifle), then stop.
-    events += stick(18.0, v=1.0)
-    events += [at(18.0, press="Run"), at(21.0, release="Run")]
-    events += stick(21.5)
+    # Aim and fire through a clip and its reload, then walk on a few steps still aiming.
+    events += [at(10.8, joystick="Rotate", touched=True, x=0.2, y=0.0)]
+    events += stick(16.0, v=0.6)
+    events += stick(17.5)
+    events += [at(18.0, joystick="Rotate", touched=False)]
+    # Run up the street over the rifle, which the character draws on the way, then stop.
+    events += stick(19.0, v=1.0)
+    events += [at(19.0, press="Run"), at(22.0, release="Run")]
+    events += stick(22.5)
     # Jump on the spot.
-    events += [at(22.5, press="Jump"), at(22.6, release="Jump")]
-    # Look around, then walk a little to the side.
-    events += [at(24.0, axis="Mouse X", value=1.0), at(25.5, axis="Mouse X", value=0.0),
-               at(25.5, axis="Mouse Y", value=0.4), at(26.0, axis="Mouse Y", value=0.0)]
-    events += stick(26.5, v=0.5, h=0.5)
-    events += stick(28.5)
+    events += [at(23.5, press="Jump"), at(23.6, release="Jump")]
+    # Look around, then walk a little to the side of where the camera looks.
+    events += [at(25.0, axis="Mouse X", value=1.0), at(26.5, axis="Mouse X", value=0.0),
+               at(26.5, axis="Mouse Y", value=0.4), at(27.0, axis="Mouse Y", value=0.0)]
+    events += stick(27.5, v=0.5, h=0.5)
+    events += stick(29.5)
     return {"events": events}
