@@ -7,6 +7,7 @@
 #include "platform/kits/bike_switcher.hpp"
 #include "platform/kits/kit_types.hpp"
 #include "platform/kits/map_icons.hpp"
+#include "platform/navigation/navigation.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/sdk/analytics.hpp"
 #include "platform/storage/storage.hpp"
@@ -21,6 +22,7 @@ void register_platform_types() {
     register_physics_types();
     register_render_types();
     register_kit_types();
+    register_navigation_types();
 }
 
 void install_headless_services(Runtime& runtime) {
@@ -36,6 +38,7 @@ void install_headless_services(Runtime& runtime) {
     scene.add_service(std::make_unique<BikeSwitcher>());
     scene.add_service(std::make_unique<MapIcons>());
     scene.add_service(std::make_unique<Physics>(scene));
+    scene.add_service(std::make_unique<Navigation>());
 }
 
 std::unique_ptr<Runtime> make_headless_runtime(RuntimeOptions options) {

@@ -193,8 +193,11 @@ void voxelize_box(rcContext& ctx, rcHeightfield& hf, const BoxPrep& b, int climb
             const float lo = (enter - hf.bmin[1]) / ch, hi = (leave - hf.bmin[1]) / ch;
             const int smin =
                 std::clamp(static_cast<int>(std::floor(lo)), 0, RC_SPAN_MAX_HEIGHT - 1);
+            // The top cell is the one the surface lies in, as the triangle rasterizer makes
+            // it: the mesh is then laid at the surface (rounded down to a cell), not a cell
+            // under it.
             const int smax =
-                std::clamp(static_cast<int>(std::ceil(hi)), smin + 1, RC_SPAN_MAX_HEIGHT);
+                std::clamp(static_cast<int>(std::floor(hi)) + 1, smin + 1, RC_SPAN_MAX_HEIGHT);
             rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
                       static_cast<unsigned short>(smax), b.top_area[leave_face], climb);
         }

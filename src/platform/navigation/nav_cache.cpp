@@ -19,7 +19,8 @@ namespace hc::nav_detail {
 namespace {
 
 constexpr char kMagic[8] = {'H', 'C', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr std::uint32_t kFormatVersion = 1;
+// 2: box tops voxelized one cell higher (files of 1 hold meshes laid a cell too low).
+constexpr std::uint32_t kFormatVersion = 2;
 
 struct FileHeader {
     char magic[8];

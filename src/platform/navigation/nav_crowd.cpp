@@ -448,6 +448,11 @@ bool NavCrowd::path_pending(NavAgentId id) const {
     return a && a->has_target && pending(impl_->agent(*a).targetState);
 }
 
+bool NavCrowd::has_path(NavAgentId id) const {
+    const Impl::Agent* a = impl_->enabled(id);
+    return a && a->has_target && impl_->agent(*a).targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
 bool NavCrowd::path_partial(NavAgentId id) const {
     const Impl::Agent* a = impl_->enabled(id);
     if (!a || !a->has_target)
@@ -499,7 +504,8 @@ void NavCrowd::update(float dt) {
     if (!(dt > 0) || !std::isfinite(dt))
         return;
     // Brake so as to come to rest at the stopping distance: the top speed this step is the
-    // one from which the agent's deceleration still stops it in time.
+    // one from which the agent's deceleration still stops it in time. Without auto braking the
+    // agent runs at full speed until it is within the stopping distance.
     for (std::uint32_t index : m.active) {
         const Impl::Agent& a = m.agents[index];
         dtCrowdAgent& ag = m.agent(a);
@@ -508,12 +514,13 @@ void NavCrowd::update(float dt) {
             bool exact = false;
             float left = corner_distance(ag, exact) - a.params.stopping_distance;
             const float accel = a.params.acceleration;
-            // Only an agent that might have to brake pays for the full path length.
-            if (!exact && (accel <= 0 || 2 * accel * left < speed * speed))
+            const bool brakes = a.params.auto_braking;
+            // Only an agent that might have to brake (or stop) pays for the full path length.
+            if (!exact && (brakes ? accel <= 0 || 2 * accel * left < speed * speed : left <= 0))
                 left = m.path_distance(a) - a.params.stopping_distance;
             if (left <= 0)
                 speed = 0;
-            else if (accel > 0)
+            else if (brakes && accel > 0)
                 speed = std::min(speed, std::sqrt(2 * accel * left));
         }
         ag.params.maxSpeed = speed;

@@ -63,6 +63,8 @@ public:
     // partial path once planned).
     Vec3 destination(NavAgentId id) const;
     bool path_pending(NavAgentId id) const;
+    // A path (complete or partial) has been planned and is being followed.
+    bool has_path(NavAgentId id) const;
     bool path_partial(NavAgentId id) const;
     // Along the path to its end; 0 without destination, infinite when no path was found.
     float remaining_distance(NavAgentId id) const;

@@ -124,7 +124,8 @@ struct NavAgentParams {
     float acceleration = 8.0f;   // m/s², how fast the velocity may change
     float stopping_distance = 0; // m: the agent stops once this close to its destination
     std::uint32_t area_mask = kNavAllAreas;
-    bool avoidance = true; // steer around other agents
+    bool avoidance = true;    // steer around other agents
+    bool auto_braking = true; // slow down so as to halt at the stopping distance
     bool operator==(const NavAgentParams&) const = default;
 };
 

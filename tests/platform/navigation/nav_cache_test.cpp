@@ -89,7 +89,9 @@ TEST(NavMeshCache, DamagedFileIsRebuiltAndReplaced) {
     const Case cases[] = {
         {"a flipped byte in the tiles", [](auto& b) { b[b.size() / 2] ^= 0x40; },
          "invalid: checksum mismatch"},
-        {"cut short", [](auto& b) { b.erase(b.end() - std::min<std::ptrdiff_t>(100, std::ssize(b)), b.end()); }, "invalid: truncated or padded"},
+        {"cut short",
+         [](auto& b) { b.erase(b.end() - std::min<std::ptrdiff_t>(100, std::ssize(b)), b.end()); },
+         "invalid: truncated or padded"},
         {"padded", [](auto& b) { b.push_back(0); }, "invalid: truncated or padded"},
         {"empty", [](auto& b) { b.clear(); }, "invalid: shorter than its header"},
         {"another format", [](auto& b) { b[0] = 'X'; }, "invalid: not a navigation cache file"},
