@@ -3,9 +3,12 @@
 #include "app/records_text.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/storage/storage.hpp"
+#include "platform/ui/audio.hpp"
 #include "player/player_tps_controller.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -18,6 +21,14 @@ std::string format(const char* fmt, auto... args) {
     std::snprintf(buf, sizeof buf, fmt, args...);
     return buf;
 }
+
+// Rounded to a tenth, without printing "-0.0".
+float tenths(float v) {
+    return std::round(v * 10.0f) / 10.0f + 0.0f;
+}
+
+// A long run prints every n-th sample, so the line stays readable.
+constexpr std::size_t kMaxPathPoints = 240;
 
 float horizontal_distance(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -39,13 +50,31 @@ void PlayerReport::take_loadout(const Player_Tps_Controller& p) {
     }
 }
 
-void PlayerReport::observe(const Runtime& runtime) {
+void PlayerReport::count_sounds(Runtime& runtime) {
+    const Audio* audio = runtime.scene().service<Audio>();
+    if (!audio || audio->played_count() <= sounds_seen_)
+        return;
+    // The service keeps the latest few; a frame plays far fewer than that.
+    const auto& recent = audio->recent();
+    const auto fresh = static_cast<std::size_t>(
+        std::min<std::uint64_t>(audio->played_count() - sounds_seen_, recent.size()));
+    for (std::size_t i = recent.size() - fresh; i < recent.size(); ++i)
+        ++sounds_[recent[i].clip];
+    sounds_seen_ = audio->played_count();
+}
+
+void PlayerReport::observe(Runtime& runtime) {
     const Player_Tps_Controller* p = Player_Tps_Controller::tps_controller.get();
     if (!p)
         return;
     const double now = runtime.time().unscaled_time_precise();
-    if (!seen_)
+    if (!seen_) {
         first_sight(*p, now);
+        // Sounds before the game scene (the menu's) are not the player's.
+        if (const Audio* audio = runtime.scene().service<Audio>())
+            sounds_seen_ = audio->played_count();
+    }
+    count_sounds(runtime);
     // The player appears when the game scene replaces the menu and starts up (restoring the
     // saved loadout) in the first frame that follows: by the second frame it is seen, the
     // loadout is the one the records gave.
@@ -77,11 +106,13 @@ std::vector<std::string> PlayerReport::lines() const {
     std::vector<std::string> out;
     if (!seen_)
         return out;
-    std::string path =
-        format("player: walked %.1f m, at (%.1f, %.1f, %.1f); path (x z) each second:", walked_,
-               last_position_.x, last_position_.y, last_position_.z);
-    for (const Vec3& v : path_)
-        path += format(" %.1f %.1f,", v.x, v.z);
+    const std::size_t every = (path_.size() + kMaxPathPoints - 1) / kMaxPathPoints;
+    std::string path = format("player: walked %.1f m, at (%.1f, %.1f, %.1f); path (x z) every "
+                              "%zu s:",
+                              walked_, tenths(last_position_.x), tenths(last_position_.y),
+                              tenths(last_position_.z), std::max<std::size_t>(every, 1));
+    for (std::size_t i = 0; i < path_.size(); i += std::max<std::size_t>(every, 1))
+        path += format(" %.1f %.1f,", tenths(path_[i].x), tenths(path_[i].z));
     if (!path_.empty())
         path.pop_back();
     out.push_back(path);
@@ -95,6 +126,13 @@ std::vector<std::string> PlayerReport::lines() const {
     if (!start_loadout_.empty())
         loadout.pop_back();
     out.push_back(loadout);
+
+    std::string sounds = "player: sounds:";
+    for (const auto& [clip, n] : sounds_)
+        sounds += format(" %s %d,", clip.c_str(), n);
+    if (!sounds_.empty())
+        sounds.pop_back();
+    out.push_back(sounds);
 
     out.push_back("saved gun records:");
     if (Storage* storage = Storage::current()) {

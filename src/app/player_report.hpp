@@ -1,11 +1,12 @@
 #pragma once
 // What the player did in a headless run, watched from outside the game after every frame: the
 // path (a position each second), the shots and reloads, the gun in the hand, and the loadout
-// the game scene started with. Printed under the run's summary line.
+// the game scene started with, and the sounds played. Printed under the run's summary line.
 
 #include "platform/core/math.hpp"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ class Player_Tps_Controller;
 class PlayerReport {
 public:
     // Call after each frame.
-    void observe(const Runtime& runtime);
+    void observe(Runtime& runtime);
     // The report's lines, empty when the player was never seen.
     std::vector<std::string> lines() const;
 
@@ -32,6 +33,7 @@ public:
 private:
     void first_sight(const Player_Tps_Controller& p, double now);
     void take_loadout(const Player_Tps_Controller& p);
+    void count_sounds(Runtime& runtime);
 
     bool seen_ = false;
     int frames_seen_ = 0;
@@ -47,6 +49,9 @@ private:
     std::int32_t reserve_ = 0;
     int shots_ = 0;
     int reloads_ = 0;
+    // Sounds by clip name; the count already taken from the audio service.
+    std::map<std::string, int> sounds_;
+    std::uint64_t sounds_seen_ = 0;
 };
 
 } // namespace hc
