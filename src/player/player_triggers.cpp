@@ -3,6 +3,8 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/kits/bike_controller.hpp"
+#include "platform/kits/bike_switcher.hpp"
 #include "platform/physics/collider.hpp"
 #include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
@@ -31,6 +33,11 @@ void Player_Tps_Controller::on_trigger_enter(Collider& other) {
         object_that_hit = hit;
     }
     if (hit.compare_tag("bike_sit_trigger") && !Drive && !Biking) {
+        if (const BikeController* bike = hit.get_component_in_parent<BikeController>()) {
+            if (BikeSwitcher* bikes = scene().service<BikeSwitcher>())
+                bikes->set_current_bike(bike->this_Bike);
+            bike_number = bike->this_Bike;
+        }
         set_active(bike_drive_btn, true);
         object_that_hit = hit;
     } else if (hit.compare_tag("Money")) {
