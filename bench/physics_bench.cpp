@@ -1,12 +1,19 @@
 // Physics: the wrapper against bare Bullet on the same city of 10,000 static boxes. Each
 // benchmark times both sides in the same run and reports ours_ns / bare_ns (per query or
-// step) and their ratio as counters; the benchmark's own time is ours.
+// step) and their ratio as counters; the benchmark's own time is ours. The Service variants
+// go the way the game does: scene objects with collider and body components, queries and
+// steps through the Physics service.
 
+#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/physics/physics_reference.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -18,14 +25,14 @@ namespace {
 using namespace hc;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kGrid = 100;      // 100 × 100 buildings
-constexpr float kPitch = 12;    // block pitch, m; streets 4 m wide
+constexpr int kGrid = 100;   // 100 × 100 buildings
+constexpr float kPitch = 12; // block pitch, m; streets 4 m wide
 constexpr float kBlock = 8;
-constexpr int kQueries = 4096;  // distinct query inputs, cycled
+constexpr int kQueries = 4096; // distinct query inputs, cycled
 
 float building_height(int i, int j) {
-    const std::uint32_t h = static_cast<std::uint32_t>(i) * 73856093u ^
-                            static_cast<std::uint32_t>(j) * 19349663u;
+    const std::uint32_t h =
+        static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u;
     return 6 + static_cast<float>(h % 35);
 }
 
@@ -84,7 +91,9 @@ PhysicsWorld& city() {
     return world;
 }
 
-double ns(Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); }
+double ns(Clock::duration d) {
+    return std::chrono::duration<double, std::nano>(d).count();
+}
 
 // Runs batches of `ours` then `bare` queries; both return 1 for a hit.
 template <class Ours, class Bare>
@@ -120,8 +129,7 @@ void BM_PhysicsRaycast50m(benchmark::State& state) {
     const auto from = street_points(kQueries, 1.5f, 1);
     const auto dir = flat_directions(kQueries, 2);
     compare(
-        state, 256,
-        [&](int i) { return w.raycast(from[i], dir[i], 50) ? 1 : 0; },
+        state, 256, [&](int i) { return w.raycast(from[i], dir[i], 50) ? 1 : 0; },
         [&](int i) { return physics_reference::raycast(w, from[i], from[i] + dir[i] * 50); });
 }
 BENCHMARK(BM_PhysicsRaycast50m)->UseManualTime();
@@ -131,9 +139,7 @@ void BM_PhysicsGroundProbe2m(benchmark::State& state) {
     const auto from = street_points(kQueries, 1.0f, 3);
     compare(
         state, 256, [&](int i) { return w.raycast(from[i], Vec3::down(), 2) ? 1 : 0; },
-        [&](int i) {
-            return physics_reference::raycast(w, from[i], from[i] + Vec3::down() * 2);
-        });
+        [&](int i) { return physics_reference::raycast(w, from[i], from[i] + Vec3::down() * 2); });
 }
 BENCHMARK(BM_PhysicsGroundProbe2m)->UseManualTime();
 
@@ -186,10 +192,14 @@ void step_city(benchmark::State& state, int bodies, bool bare_broadphase_statics
 }
 
 // Against bare Bullet with its statics as sleeping world objects, the usual tuning.
-void BM_PhysicsStepCity100Bodies(benchmark::State& state) { step_city(state, 100, false); }
+void BM_PhysicsStepCity100Bodies(benchmark::State& state) {
+    step_city(state, 100, false);
+}
 BENCHMARK(BM_PhysicsStepCity100Bodies)->UseManualTime();
 
-void BM_PhysicsStepCityStaticsOnly(benchmark::State& state) { step_city(state, 0, false); }
+void BM_PhysicsStepCityStaticsOnly(benchmark::State& state) {
+    step_city(state, 0, false);
+}
 BENCHMARK(BM_PhysicsStepCityStaticsOnly)->UseManualTime();
 
 // Against bare Bullet holding its statics the same way as the wrapper: what the wrapper itself
@@ -198,5 +208,116 @@ void BM_PhysicsStepCity100BodiesSameStatics(benchmark::State& state) {
     step_city(state, 100, true);
 }
 BENCHMARK(BM_PhysicsStepCity100BodiesSameStatics)->UseManualTime();
+
+// ---- through the Physics service and components ----------------------------------------
+
+// A scene holding the city as objects with box colliders, built under an inactive root and
+// activated in one go as a scene load does.
+struct ServiceCity {
+    Runtime runtime{RuntimeOptions{}};
+    Physics* physics = nullptr;
+    std::vector<Rigidbody*> bodies;
+
+    explicit ServiceCity(int body_count = 0) {
+        register_physics_types();
+        Scene& scene = runtime.scene();
+        physics = &scene.add_service(std::make_unique<Physics>(scene));
+        GameObject& city = scene.create_object("City");
+        city.set_active(false);
+        build_city([&](Vec3 c, Vec3 size) {
+            GameObject& o = scene.create_object("Block", &city.transform());
+            o.transform().set_position(c);
+            o.add_component<BoxCollider>().size = size;
+        });
+        for (const Vec3& p : street_points(body_count, 0.5f, 5)) {
+            GameObject& o = scene.create_object("Crate", &city.transform());
+            o.transform().set_position(p);
+            bodies.push_back(&o.add_component<Rigidbody>());
+            o.add_component<BoxCollider>();
+        }
+        city.set_active(true);
+        physics->physics_step(scene, 0.02f); // takes in the newly watched transforms
+    }
+
+    void step() {
+        // The bench's bodies stay awake as the bare world's do (the game's moving ones are).
+        for (Rigidbody* b : bodies)
+            b->wake_up();
+        physics->physics_step(runtime.scene(), 0.02f);
+    }
+};
+
+ServiceCity& service_city() {
+    static ServiceCity city;
+    return city;
+}
+
+void BM_PhysicsServiceRaycast50m(benchmark::State& state) {
+    Physics& p = *service_city().physics;
+    const auto from = street_points(kQueries, 1.5f, 1);
+    const auto dir = flat_directions(kQueries, 2);
+    compare(
+        state, 256, [&](int i) { return p.raycast(from[i], dir[i], 50) ? 1 : 0; },
+        [&](int i) {
+            return physics_reference::raycast(p.world(), from[i], from[i] + dir[i] * 50);
+        });
+}
+BENCHMARK(BM_PhysicsServiceRaycast50m)->UseManualTime();
+
+void BM_PhysicsServiceGroundProbe2m(benchmark::State& state) {
+    Physics& p = *service_city().physics;
+    const auto from = street_points(kQueries, 1.0f, 3);
+    compare(
+        state, 256, [&](int i) { return p.raycast(from[i], Vec3::down(), 2) ? 1 : 0; },
+        [&](int i) {
+            return physics_reference::raycast(p.world(), from[i], from[i] + Vec3::down() * 2);
+        });
+}
+BENCHMARK(BM_PhysicsServiceGroundProbe2m)->UseManualTime();
+
+void BM_PhysicsServiceOverlapSphere3m(benchmark::State& state) {
+    Physics& p = *service_city().physics;
+    const auto at = street_points(kQueries, 1.0f, 4);
+    std::vector<Collider*> found;
+    found.reserve(64);
+    compare(
+        state, 256, [&](int i) { return static_cast<int>(p.overlap_sphere(at[i], 3, found)); },
+        [&](int i) { return physics_reference::overlap_sphere(p.world(), at[i], 3); });
+}
+BENCHMARK(BM_PhysicsServiceOverlapSphere3m)->UseManualTime();
+
+// A step through the service (transform sync, step, write-back, callbacks) against bare
+// Bullet with its statics as sleeping world objects.
+void service_step_city(benchmark::State& state, int bodies) {
+    ServiceCity ours(bodies);
+    physics_reference::BareWorld bare(false);
+    build_city([&](Vec3 c, Vec3 size) { bare.add_static_box(c, size); });
+    for (const Vec3& p : street_points(bodies, 0.5f, 5))
+        bare.add_dynamic_box(p, {1, 1, 1}, 1);
+    for (int i = 0; i < 50; ++i) { // settle the contacts
+        ours.step();
+        bare.step(0.02f);
+    }
+    compare(
+        state, 1,
+        [&](int) {
+            ours.step();
+            return 1;
+        },
+        [&](int) {
+            bare.step(0.02f);
+            return 1;
+        });
+}
+
+void BM_PhysicsServiceStepCity100Bodies(benchmark::State& state) {
+    service_step_city(state, 100);
+}
+BENCHMARK(BM_PhysicsServiceStepCity100Bodies)->UseManualTime();
+
+void BM_PhysicsServiceStepCityStaticsOnly(benchmark::State& state) {
+    service_step_city(state, 0);
+}
+BENCHMARK(BM_PhysicsServiceStepCityStaticsOnly)->UseManualTime();
 
 } // namespace
