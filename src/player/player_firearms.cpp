@@ -1,0 +1,248 @@
+// Firearms: aiming and reloading through the animator, one shot per animation event (a ray from
+// the camera through the crosshair), its effects and damage, the clip counter, and the gun
+// pickups walked over.
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/physics.hpp"
+#include "player/camera_shake_effect_action.hpp"
+#include "player/cross_hair.hpp"
+#include "player/game_links.hpp"
+#include "player/player_describe.hpp"
+#include "player/player_pools.hpp"
+
+#include <memory>
+
+namespace hc {
+
+namespace {
+
+void play_once(const Ref<AudioSource>& source, const AssetRef<AudioClip>& clip) {
+    if (AudioSource* s = source.get())
+        s->play_one_shot(clip);
+}
+
+AssetRef<AudioClip> as_clip(const std::shared_ptr<const Asset>& asset) {
+    return AssetRef<AudioClip>(std::dynamic_pointer_cast<const AudioClip>(asset));
+}
+
+// The car component sits two levels above the collider a shot strikes.
+GameObject* car_of(const Collider& struck) {
+    const Transform* parent = struck.transform().parent();
+    const Transform* grandparent = parent ? parent->parent() : nullptr;
+    return grandparent ? &grandparent->game_object() : nullptr;
+}
+
+} // namespace
+
+void Player_Tps_Controller::selected_gun_animation(const std::string& name, bool on) {
+    Animator* a = m_Animator.get();
+    if (a) {
+        a->set_bool("has_gun", true);
+        a->set_bool(name, on);
+    }
+    if (bullets_in_clip > 0) {
+        if (a)
+            a->set_bool("Have_Bullets", true);
+        Reload(false);
+        return;
+    }
+    if (a)
+        a->set_bool("Have_Bullets", false);
+    if (CrossHair* c = cross_hair_script_ref.get())
+        c->resetpos_crosshair();
+    if (total_bullets_selected > 0)
+        Reload(true);
+    else // out of ammunition altogether: the empty gun is what the record keeps
+        Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
+                 damage_selected, range_selected, equipped_selected);
+}
+
+void Player_Tps_Controller::Shoot_Event() {
+    Shoot_Now_Ray();
+}
+
+void Player_Tps_Controller::Shoot_Now_Ray() {
+    if (bullets_in_clip <= 0)
+        return;
+    play_once(audio_source, fire_sound_selected);
+    Shoot_Muzzle(muzzle_effect_selected.get(), muzzle_effect_place_selected.get());
+    if (Animator* ui = crosshair_ui_anim.get())
+        ui->play("crosshair_animation");
+    gun_aim_recoil();
+
+    // From the camera, not the gun: what the player sees under the crosshair is what is hit.
+    const Camera* camera = cam.get();
+    const Transform* aim = crosshair.get();
+    Physics* physics = scene().service<Physics>();
+    std::optional<Physics::Hit> hit;
+    if (camera && aim && physics) {
+        const Vec3 origin = camera->transform().position();
+        const Vec3 direction = (aim->position() - origin).normalized();
+        hit = physics->raycast(origin, direction, static_cast<float>(range_selected),
+                               static_cast<std::uint32_t>(layer_to_shoot_m_Mask));
+    }
+    if (hit && hit->collider) {
+        Collider& struck = *hit->collider;
+        GameObject& target = struck.game_object();
+        const GameLinks& links = game_links();
+        if (target.tag().find(must_have_enemy) != std::string::npos) {
+            if (auto* anim = target.get_component<Animator>())
+                anim->set_bool("hit_impact", true);
+            links.health_system_ai_ragdoll(target, damage_selected);
+            if (GameObject* player = player_from_tag.get())
+                links.which_action_behaviour_should_perform_next(target, *player, 30);
+            if (GameObject* blood = take_from_pool(
+                    scene(), blood_impact.get(), parent_object_in_which_blood_impact_spawned.get(),
+                    all_blood_impacts_spawned)) {
+                blood->set_active(true);
+                blood->transform().set_position_and_rotation(hit->point, Quat{});
+            }
+            play_once(audio_source2, blood_impact_sound);
+            if (const auto health = links.character_health(target); health && *health <= 0)
+                links.police_five_stars();
+        } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
+            if (const GameObject* sparks = car_collide_particle.get())
+                scene().instantiate(*sparks, hit->point, Quat{});
+            GameObject* car = car_of(struck);
+            if (car)
+                links.car_health_add(*car, -static_cast<float>(damage_selected));
+            play_once(audio_source2, car_collide_sound);
+            if (car)
+                if (const auto health = links.car_health(*car); health && *health <= 0)
+                    links.police_five_stars();
+        }
+    }
+    bullets_in_clip = sat_sub(bullets_in_clip, 1);
+    show_bullets_counter();
+}
+
+void Player_Tps_Controller::show_bullets_counter() {
+    if (Text* t = bullets_in_clip_remain.get())
+        t->text = std::to_string(bullets_in_clip);
+    if (Text* t = total_bullets.get())
+        t->text = " / " + std::to_string(total_bullets_selected);
+}
+
+void Player_Tps_Controller::Shoot_Muzzle(GameObject* /*effect: the pool's template is used*/,
+                                         GameObject* place) {
+    if (!place)
+        return;
+    GameObject* flash =
+        take_from_pool(scene(), Muzzle_Flashes1.get(),
+                       parent_defined_for_taking_muzzle_flashes.get(), all_muzzle_flash_spawned);
+    if (!flash)
+        return;
+    Transform& at = place->transform();
+    flash->transform().set_parent(&at);
+    flash->transform().set_position_and_rotation(at.position(), at.rotation());
+    flash->set_active(true);
+}
+
+void Player_Tps_Controller::gun_aim_recoil() {
+    if (camera_shake_effect_action* shaker = camera_shake_effect_action::shakeitcam.get())
+        shaker->shake(0.1f);
+}
+
+void Player_Tps_Controller::Reload(bool on) {
+    if (Animator* a = m_Animator.get())
+        a->set_bool("Reloading", on);
+}
+
+void Player_Tps_Controller::After_reload_bullets_added() {
+    bullet_clips_calculation_startup(total_bullets_selected, clip_size_selected);
+}
+
+void Player_Tps_Controller::ReloadSound() {
+    play_once(audio_source, reload_sound_selected);
+}
+
+void Player_Tps_Controller::reload_sound() {
+    play_once(audio_source, reload_sound_selected);
+}
+
+void Player_Tps_Controller::Fire_Sound_Method(std::shared_ptr<const Asset> clip) {
+    play_once(audio_source, as_clip(clip));
+}
+
+void Player_Tps_Controller::Fire_Sound_Method2(std::shared_ptr<const Asset> clip) {
+    play_once(audio_source2, as_clip(clip));
+}
+
+void Player_Tps_Controller::Equip_Rifles() {
+    if (GameObject* gun = Gun_Selected.get())
+        gun->set_active(true);
+    if (Animator* a = m_Animator.get())
+        a->set_bool("Equip_Rifles", false);
+}
+
+void Player_Tps_Controller::Equip_Pistols() {
+    if (GameObject* gun = Gun_Selected.get())
+        gun->set_active(true);
+    if (Animator* a = m_Animator.get())
+        a->set_bool("Equip_Pistols", false);
+}
+
+void Player_Tps_Controller::Shoot_Now_Ray_AI() {}
+
+void Player_Tps_Controller::copy_gun_to_selected(const Guns& g, bool with_owned) {
+    gun_name_selected = g.Gun ? g.Gun->name() : std::string{};
+    fire_sound_selected = g.fire_sound;
+    reload_sound_selected = g.reload_sound;
+    total_bullets_selected = g.total_bullets;
+    clip_size_selected = g.clip_size;
+    damage_selected = g.damage;
+    range_selected = g.gun_Range;
+    gun_prize_selected = g.gun_prize;
+    offset_X_selected = g.offsetX_for_spine;
+    offset_y_selected = g.offsetY_for_spine;
+    offset_Z_selected = g.offsetZ_for_spine;
+    muzzle_effect_selected = g.muzzle_Effect;
+    muzzle_effect_place_selected = g.muzzleEffectPlace;
+    if (with_owned)
+        equipped_selected = g.equipped_gun_bool;
+}
+
+void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw_bool) {
+    const std::string& name = pickup.game_object().name();
+    Animator* a = m_Animator.get();
+    for (const Guns& g : guns) {
+        GameObject* gun = g.Gun.get();
+        if (!gun)
+            continue;
+        if (gun->name() != name) {
+            gun->set_active(false);
+            continue;
+        }
+        if (a && !gun_name_selected.empty())
+            a->set_bool(gun_name_selected, false);
+        copy_gun_to_selected(g, false);
+        bullet_clips_calculation_startup(g.total_bullets, g.clip_size);
+        Gun_Selected = gun;
+        if (Transform* holder = pickup.transform().parent())
+            holder->game_object().set_active(false);
+        play_once(audio_source2, pickup_sound_effect);
+        if (a)
+            a->set_bool(draw_bool, true);
+    }
+}
+
+void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b) {
+    using P = Player_Tps_Controller;
+    b.message("Shoot_Event", &P::Shoot_Event);
+    b.message("Shoot_Now_Ray", &P::Shoot_Now_Ray);
+    b.message("Shoot_Now_Ray_AI", &P::Shoot_Now_Ray_AI);
+    b.message("ReloadSound", &P::ReloadSound);
+    b.message("reload_sound", &P::reload_sound);
+    b.message("Fire_Sound_Method", &P::Fire_Sound_Method);
+    b.message("Fire_Sound_Method2", &P::Fire_Sound_Method2);
+    b.message("Equip_Rifles", &P::Equip_Rifles);
+    b.message("Equip_Pistols", &P::Equip_Pistols);
+    b.message("After_reload_bullets_added", &P::After_reload_bullets_added);
+    b.message("Reload", &P::Reload);
+    b.message("Instant_action", &P::Instant_action);
+    b.message("Equipped_guns_for_instant_action", &P::Equipped_guns_for_instant_action);
+    b.message("cross_instant_action_panel", &P::cross_instant_action_panel);
+}
+
+} // namespace hc
