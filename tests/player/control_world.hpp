@@ -23,7 +23,6 @@
 #include "player/free_look_cam.hpp"
 #include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
-#include "player/player_types.hpp"
 #include "player/third_person_character.hpp"
 #include "support/test_world.hpp"
 
@@ -123,10 +122,12 @@ protected:
             register_animation_types();
             register_render_types();
             register_kit_types();
-            register_player_types();
-            // Registered here too until the player's type list carries them (idempotent).
-            TypeRegistry::global().add<FreeLookCam>("FreeLookCam");
-            TypeRegistry::global().add<CrossHair>("CrossHair");
+            // The player's types this scene uses (a repeated registration is ignored).
+            TypeRegistry& r = TypeRegistry::global();
+            r.add<Player_Tps_Controller>("Player_Tps_Controller");
+            r.add<ThirdPersonCharacter>("ThirdPersonCharacter");
+            r.add<FreeLookCam>("FreeLookCam");
+            r.add<CrossHair>("CrossHair");
             return true;
         }();
         (void)once;
