@@ -170,6 +170,9 @@ void Physics::transform_moved(Transform& t) {
         } else if (auto* col = dynamic_cast<Collider*>(c)) {
             if (!col->live_.id)
                 continue;
+            // Re-parenting reports a move too: the collider may now belong to another body.
+            if (Rigidbody* home = find_home(*col, nullptr); home != col->live_.body)
+                attach(*col, home);
             if (!(t.lossy_scale() == col->live_.scale))
                 refresh_shape(*col);
             const Pose pose = collider_pose(*col);

@@ -66,6 +66,28 @@ TEST(ColliderComponents, ABodyGoingAwayLeavesItsCollidersToTheNextBodyUpOrStatic
     EXPECT_EQ(t.get<Rigidbody>("/Cart").colliders().size(), 3u);
 }
 
+TEST(ColliderComponents, ReparentingMovesAColliderBetweenABodyAndTheStaticWorld) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [{"name": "Cart", "position": [0, 10, 0],
+        "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}},
+                       {"type": "BoxCollider"}]},
+        {"name": "Sign", "position": [0, 12, 0], "components": [{"type": "BoxCollider"}]}]})");
+    auto& sign = t.get<BoxCollider>("/Sign");
+    Transform& cart = t.object("/Cart").transform();
+    t.object("/Sign").transform().set_parent(&cart);
+    t.frames(2);
+    EXPECT_EQ(sign.attached_rigidbody(), &t.get<Rigidbody>("/Cart"));
+    t.get<Rigidbody>("/Cart").set_velocity({2, 0, 0});
+    t.seconds(1);
+    EXPECT_NEAR(top_at(*t.physics, 2, 0), 12.5f, 0.05f) << "carried by the cart";
+
+    t.object("/Cart/Sign").transform().set_parent(nullptr);
+    t.seconds(1);
+    EXPECT_EQ(sign.attached_rigidbody(), nullptr);
+    EXPECT_NEAR(t.object("/Sign").transform().position().x, 2, 0.05f) << "left behind";
+    EXPECT_NEAR(top_at(*t.physics, 2, 0), 12.5f, 0.05f);
+}
+
 TEST(ColliderComponents, DisablingAndDeactivatingTakeCollidersOutAndBack) {
     PhysicsWorldTest t;
     t.load(kCart);
