@@ -51,9 +51,18 @@ void Player_Tps_Controller::selected_gun_animation(const std::string& name, bool
         a->set_bool("Have_Bullets", false);
     if (CrossHair* c = cross_hair_script_ref.get())
         c->resetpos_crosshair();
-    if (total_bullets_selected > 0)
+    if (total_bullets_selected > 0) {
         Reload(true);
-    else // out of ammunition altogether: the empty gun is what the record keeps
+        return;
+    }
+    // Out of ammunition altogether: the record keeps the empty gun. This runs every aiming
+    // frame; a file that already holds these values is not written again.
+    const SavedGunRecord& last = last_gun_record_saved;
+    const bool unchanged = last.name == gun_name_selected && last.price == gun_prize_selected &&
+                           last.total == total_bullets_selected &&
+                           last.clip == clip_size_selected && last.damage == damage_selected &&
+                           last.range == range_selected && last.owned == equipped_selected;
+    if (!unchanged)
         Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
                  damage_selected, range_selected, equipped_selected);
 }

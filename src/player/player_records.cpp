@@ -101,7 +101,8 @@ void Player_Tps_Controller::Save_ALL(const std::string& file_name, std::int32_t 
                        {std::string(kGunRecordShape[3].name), damage},
                        {std::string(kGunRecordShape[4].name), range},
                        {std::string(kGunRecordShape[5].name), owned}}};
-    storage->records().write(file_name, record);
+    if (storage->records().write(file_name, record))
+        last_gun_record_saved = {file_name, price, total, clip, damage, range, owned};
 }
 
 void Player_Tps_Controller::bullet_clips_calculation_startup(std::int32_t total,

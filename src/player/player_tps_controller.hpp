@@ -254,6 +254,14 @@ public:
     void copy_gun_to_selected(const Guns& gun, bool with_owned);
     // Shows the clip and the reserve on the HUD counter.
     void show_bullets_counter();
+    // The gun record this component wrote last. Every gun record write goes through Save_ALL,
+    // so an aiming frame of an empty gun can tell that the file already holds its values.
+    struct SavedGunRecord {
+        std::string name;
+        std::int32_t price = 0, total = 0, clip = 0, damage = 0, range = 0;
+        bool owned = false;
+    };
+    SavedGunRecord last_gun_record_saved;
 
     // ---- stamina (player_stamina.cpp) ----
     float player_stamina_functionality(float energy);

@@ -78,6 +78,12 @@ TEST_F(Firearms, AnEmptyGunWithNoReserveSavesItsEmptyStateInsteadOfReloading) {
     EXPECT_FALSE(animator().get_bool("Reloading"));
     EXPECT_FALSE(animator().get_bool("Have_Bullets"));
     EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 0, 12, 25, 100, true}));
+    // Later aiming frames keep it so, and a changed value is written at once.
+    player().selected_gun_animation("Pistol", true);
+    EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 0, 12, 25, 100, true}));
+    player().equipped_selected = false;
+    player().selected_gun_animation("Pistol", true);
+    EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 0, 12, 25, 100, false}));
 }
 
 struct ShotLine {
