@@ -33,6 +33,9 @@ def buildings():
 
 
 def navigation():
-    # Cells of 0.4 m keep the build of the 240 m slab quick while the street stays wide.
+    # Cells of 0.4 m keep the build of the 240 m slab quick while the street stays wide. The
+    # crowd walks every slot each frame, so it holds what one block's population needs rather
+    # than the default thousand.
     return obj("Navigation", components=[comp("NavMeshSettings", agent_radius=0.4,
-                                                   cell_size=0.4, cell_height=0.2)])
+                                                   cell_size=0.4, cell_height=0.2,
+                                                   max_agents=256)])

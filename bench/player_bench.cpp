@@ -1,0 +1,194 @@
+// The game scene as shipped (the city block, the player, the camera rig, the HUD and the
+// effect pools), loaded from scenes/Game.json into the headless runtime, with the player
+// walking up and down the street and the camera turning. Times whole frames.
+//
+// (a) A frame of the game scene: target under 50 us on one core.
+// (b) The same scene with many more objects that do nothing per frame (idle objects with a
+//     text, static boxes away from the street): a frame costs what it cost without them. Both
+//     halves run in the same runtime, in alternating batches, by switching the extra objects'
+//     root on and off between batches (and letting the world settle before timing).
+
+#include "platform/animation/animator.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/statics.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/ui/input.hpp"
+#include "platform/ui/text.hpp"
+#include "player/player_tps_controller.hpp"
+#include "player/player_types.hpp"
+#include "state/state_types.hpp"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace hc;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void register_types() {
+    static const bool once = [] {
+        register_platform_types();
+        register_animation_types();
+        register_state_types();
+        register_player_types();
+        return true;
+    }();
+    (void)once;
+}
+
+// A data folder of its own, removed at the end.
+class DataDir {
+public:
+    DataDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "herocity-bench-XXXXXX");
+        if (!mkdtemp(tmpl.data()))
+            std::abort();
+        path_ = tmpl;
+    }
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The game scene with the player under scripted control.
+class GameScene {
+public:
+    GameScene() : quiet_([](LogLevel, std::string_view) {}) {
+        register_types();
+        reset_statics();
+        RuntimeOptions ro;
+        ro.scenes_dir = std::filesystem::path(HEROCITY_SOURCE_DIR) / "scenes";
+        ro.data_dir = data_.path();
+        rt_ = make_headless_runtime(ro);
+        rt_->load_scene_now("Game");
+        input_ = rt_->scene().service<Input>();
+        for (int i = 0; i < 60; ++i) // start-up out of the way
+            frame();
+    }
+    ~GameScene() {
+        rt_.reset();
+        reset_statics();
+    }
+
+    bool player_ready() const {
+        const Player_Tps_Controller* p = Player_Tps_Controller::tps_controller.get();
+        return p && p->game_object().active_in_hierarchy();
+    }
+
+    // One frame; the stick turns round every two seconds and the camera keeps turning, so the
+    // player walks up and down the street.
+    void frame() {
+        if (input_ && frame_ % 120 == 0) {
+            const float v = (frame_ / 120) % 2 == 0 ? 1.0f : -1.0f;
+            input_->set_axis("Vertical", v);
+            input_->set_joystick("Move", true, 0, v);
+            input_->set_axis("Mouse X", 0.2f);
+        }
+        ++frame_;
+        rt_->frame();
+    }
+
+    // `count` idle objects with a text and `count` static boxes far from the street, under
+    // one root.
+    GameObject& add_extras(int count) {
+        Scene& s = rt_->scene();
+        GameObject& root = s.create_object("Extras");
+        for (int i = 0; i < count; ++i) {
+            GameObject& idle = s.create_object("Idle " + std::to_string(i), &root.transform());
+            idle.add_component<Text>().text = "idle";
+            GameObject& box = s.create_object("Box " + std::to_string(i), &root.transform());
+            box.transform().set_position(
+                {400.0f + static_cast<float>(i % 100) * 6, 2, static_cast<float>(i / 100) * 6});
+            box.add_component<BoxCollider>().set_size({4, 4, 4});
+        }
+        return root;
+    }
+
+    Runtime& runtime() { return *rt_; }
+
+private:
+    LogSinkScope quiet_;
+    DataDir data_;
+    std::unique_ptr<Runtime> rt_;
+    Input* input_ = nullptr;
+    std::uint64_t frame_ = 0;
+};
+
+void BM_GameSceneFrame(benchmark::State& state) {
+    GameScene game;
+    if (!game.player_ready()) {
+        state.SkipWithError("the game scene has no active player");
+        return;
+    }
+    for (auto _ : state)
+        game.frame();
+    state.counters["target_us"] = 50;
+    state.counters["objects"] = static_cast<double>(game.runtime().scene().object_count());
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSceneFrameWithExtraObjects(benchmark::State& state) {
+    GameScene game;
+    if (!game.player_ready()) {
+        state.SkipWithError("the game scene has no active player");
+        return;
+    }
+    const int extra = static_cast<int>(state.range(0));
+    GameObject& extras = game.add_extras(extra);
+    constexpr int kBatch = 300;
+    // Switching the extras on or off is paid for by the frames after it: the colliders leave
+    // or join the physics world, and the broadphase takes a few seconds' worth of steps to
+    // sort boxes that do not move in with the rest of the still ones. Those frames are not
+    // timed; a scene loaded with its buildings pays this once, at the start.
+    constexpr int kSettle = 300;
+    auto settle = [&game] {
+        for (int i = 0; i < kSettle; ++i)
+            game.frame();
+    };
+    double plain_s = 0, crowded_s = 0;
+    for (auto _ : state) {
+        extras.set_active(false);
+        settle();
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            game.frame();
+        plain_s += seconds_since(t0);
+        extras.set_active(true);
+        settle();
+        t0 = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            game.frame();
+        crowded_s += seconds_since(t0);
+    }
+    const double frames = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["plain_frame_us"] = plain_s / frames * 1e6;
+    state.counters["crowded_frame_us"] = crowded_s / frames * 1e6;
+    state.counters["extra_objects"] = 2.0 * extra;
+    state.counters["ratio"] = crowded_s / plain_s;
+}
+BENCHMARK(BM_GameSceneFrameWithExtraObjects)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
