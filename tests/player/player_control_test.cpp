@@ -206,6 +206,21 @@ TEST_F(ControlTest, UnpausingInACarKeepsTheBodyKinematic) {
     EXPECT_TRUE(object("/Player").get_component<Rigidbody>()->kinematic());
 }
 
+TEST_F(ControlTest, WithoutAMoverTheControlsWaitButTheLaserFires) {
+    start();
+    Player_Tps_Controller& p = player();
+    scene().destroy(mover());
+    world().frames(1);
+    input().press("Run");
+    input().set_joystick("Rotate", true);
+    p.laserbtn = true;
+    world().frames(1);
+    EXPECT_FALSE(Player_Tps_Controller::run_player);
+    EXPECT_FALSE(p.melee_attack);
+    EXPECT_TRUE(active("/Player/Lazer"));
+    EXPECT_NEAR(p.player_stamina, 100 - 0.26f, 1e-4f);
+}
+
 TEST_F(ControlTest, LaserSpineOffsetsStayUntilAGunIsSelected) {
     start();
     Player_Tps_Controller& p = player();
