@@ -195,9 +195,9 @@ void voxelize_box(rcContext& ctx, rcHeightfield& hf, const BoxPrep& b, int climb
                 std::clamp(static_cast<int>(std::floor(lo)), 0, RC_SPAN_MAX_HEIGHT - 1);
             // The top cell is the one the surface lies in, as the triangle rasterizer makes
             // it: the mesh is then laid at the surface (rounded down to a cell), not a cell
-            // under it.
-            const int smax =
-                std::clamp(static_cast<int>(std::floor(hi)) + 1, smin + 1, RC_SPAN_MAX_HEIGHT);
+            // under it. A surface a rounding error under a cell boundary counts as on it.
+            const int smax = std::clamp(static_cast<int>(std::floor(hi + 1e-3f)) + 1, smin + 1,
+                                        RC_SPAN_MAX_HEIGHT);
             rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
                       static_cast<unsigned short>(smax), b.top_area[leave_face], climb);
         }
@@ -320,10 +320,12 @@ BuiltMesh build_tiles(const NavGeometry& geometry, const NavBuildSettings& s) {
     c.walkable_radius = static_cast<int>(std::ceil(s.agent_radius / s.cell_size));
     c.border = c.walkable_radius + 3;
     c.origin[0] = g.lo.x;
-    c.origin[1] = g.lo.y;
+    // Cells start at a whole number of cell heights, so that surfaces at such heights (the
+    // usual ground at 0) lie on a cell boundary and the mesh is laid exactly on them.
+    c.origin[1] = std::floor(g.lo.y / s.cell_height) * s.cell_height;
     c.origin[2] = g.lo.z;
     c.top = g.hi.y;
-    if ((g.hi.y - g.lo.y) / s.cell_height > RC_SPAN_MAX_HEIGHT - c.walkable_height - 1)
+    if ((g.hi.y - c.origin[1]) / s.cell_height > RC_SPAN_MAX_HEIGHT - c.walkable_height - 1)
         throw NavMeshError("navigation geometry: spans " + fmt(g.hi.y - g.lo.y) +
                            " m from bottom to top, more than cells of " + fmt(s.cell_height) +
                            " m can hold");

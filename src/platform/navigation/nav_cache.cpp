@@ -19,8 +19,9 @@ namespace hc::nav_detail {
 namespace {
 
 constexpr char kMagic[8] = {'H', 'C', 'N', 'A', 'V', 'M', 'S', 'H'};
-// 2: box tops voxelized one cell higher (files of 1 hold meshes laid a cell too low).
-constexpr std::uint32_t kFormatVersion = 2;
+// 3: box tops voxelized in the cell of their surface, cells from a whole number of cell
+// heights (older files hold meshes laid up to a cell too low).
+constexpr std::uint32_t kFormatVersion = 3;
 
 struct FileHeader {
     char magic[8];

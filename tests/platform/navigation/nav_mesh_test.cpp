@@ -50,6 +50,32 @@ TEST(NavMesh, PathGoesAroundTheBlockAcrossTiles) {
     EXPECT_EQ(corners.size(), 2u);
 }
 
+TEST(NavMesh, BoxTopsAreWalkedAtTheirSurface) {
+    // Tops at whole cell heights are met exactly, others at most a cell (0.2 m) lower, however
+    // deep the box and wherever the geometry's bottom is.
+    struct Case {
+        float top, depth;
+        bool exact;
+    };
+    const Case cases[] = {{0, 1, true},        {0, 0.5f, true},     {0, 2, true},
+                          {1, 0.5f, true},     {-3.4f, 0.3f, true}, {0.1f, 1, false},
+                          {0.3f, 0.5f, false}, {7.05f, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << ", depth " << c.depth);
+        NavGeometry g;
+        g.add_box({{0, c.top - c.depth / 2, 0}, {10, c.depth / 2, 10}, {}, 0});
+        const NavMesh mesh = NavMesh::build(g, small_tiles());
+        NavPoint p;
+        ASSERT_TRUE(mesh.nearest_point({-6, c.top + 0.5f, 4}, 2, kNavAllAreas, p));
+        if (c.exact) {
+            EXPECT_NEAR(p.position.y, c.top, 1e-3f);
+        } else {
+            EXPECT_LE(p.position.y, c.top + 1e-3f);
+            EXPECT_GT(p.position.y, c.top - 0.2f);
+        }
+    }
+}
+
 TEST(NavMesh, PathQueriesOffTheMeshFindNothing) {
     const NavMesh mesh = NavMesh::build(ground_with_block(), small_tiles());
     std::vector<Vec3> corners{{1, 2, 3}};

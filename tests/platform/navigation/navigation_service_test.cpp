@@ -61,7 +61,7 @@ TEST_F(NavService, MeshComesFromStaticSolidCollidersOnly) {
         const std::optional<Vec3> p = nav().sample_position(c.at, c.max_distance, -1);
         ASSERT_EQ(p.has_value(), c.hit);
         if (p) {
-            EXPECT_NEAR(p->y, c.y, 0.25f);
+            EXPECT_NEAR(p->y, c.y, 1e-3f); // box tops at 0 and 2 m are met exactly
             if (c.max_distance < 2) {
                 EXPECT_LE(distance(*p, c.at), c.max_distance + 1e-3f);
             }
