@@ -92,6 +92,9 @@ void Player_Tps_Controller::on_create() {
 
 void Player_Tps_Controller::on_start() {
     GameObject& self = game_object();
+    // A camera later in the scene file was not live yet when this component was created.
+    if (!cam)
+        cam = Camera::main(scene());
     // 1. Companions on the player.
     player_from_tag = scene().find_with_tag("Player");
     m_Animator = self.get_component<Animator>();

@@ -30,6 +30,14 @@ TEST_F(PlayerSetup, TheFirstPlayerCreatedIsTheInstanceAndFindsTheMainCamera) {
     EXPECT_EQ(player().melee_combo_selected, Melee_Combos_Selection::melee_combo3);
 }
 
+TEST_F(PlayerSetup, ACameraLaterInTheSceneIsFoundByTheStart) {
+    start(R"({"objects": [
+        {"name": "Player", "components": [{"type": "Player_Tps_Controller"}]},
+        {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+    EXPECT_EQ(object("/Player").get_component<Player_Tps_Controller>()->cam.get(),
+              object("/Cam").get_component<Camera>());
+}
+
 TEST_F(PlayerSetup, AnEmptyStoreShowsTheSceneMaximaTruncatedAndTheScenePrices) {
     start(loadout_scene());
     EXPECT_EQ(text("/health_text"), "100%");
