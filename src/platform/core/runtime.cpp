@@ -91,7 +91,8 @@ void Runtime::frame() {
     if (step > 0 && dt > 0) {
         time_.physics_accumulator_ += dt;
         // A small tolerance so that steps equal to the frame time are not lost to rounding.
-        while (time_.physics_accumulator_ + 1e-9 >= step) {
+        // The tolerance is relative: an absolute one would run a burst of steps at tiny scales.
+        while (time_.physics_accumulator_ >= step * (1 - 1e-6)) {
             time_.physics_accumulator_ -= step;
             time_.in_physics_step_ = true;
             s.run_physics_hooks();

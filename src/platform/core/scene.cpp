@@ -244,24 +244,33 @@ void Scene::set_root_index(GameObject& o, std::size_t i) {
 }
 
 void Scene::refresh_activation(GameObject& o, bool parent_active) {
+    // Two passes: the whole subtree is marked active first, then the hooks run in tree order,
+    // so a created or enabled hook sees its children active and findable.
+    const std::size_t first = activation_scratch_.size();
+    mark_activation(o, parent_active);
+    for (std::size_t i = first; i < activation_scratch_.size(); ++i) {
+        GameObject& g = *activation_scratch_[i];
+        for (std::size_t c = 0; c < g.components_.size() && g.active_in_hierarchy_; ++c)
+            activate_component(*g.components_[c]);
+    }
+    activation_scratch_.resize(first);
+}
+
+void Scene::mark_activation(GameObject& o, bool parent_active) {
     const bool now =
         o.active_self_ && parent_active && o.in_world_ && !o.template_ && !o.destroy_pending_;
     if (now != o.active_in_hierarchy_) {
-        if (now)
-            activate_object(o);
-        else
+        if (now) {
+            o.active_in_hierarchy_ = true;
+            tag_index_add(o);
+            activation_scratch_.push_back(&o);
+        } else {
             deactivate_object(o);
+        }
     }
-    // Index loop: hooks may add or remove children.
+    // Index loop: disabled hooks may add or remove children.
     for (std::size_t i = 0; i < o.transform_.children_.size(); ++i)
-        refresh_activation(o.transform_.children_[i]->game_object(), o.active_in_hierarchy_);
-}
-
-void Scene::activate_object(GameObject& o) {
-    o.active_in_hierarchy_ = true;
-    tag_index_add(o);
-    for (std::size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i)
-        activate_component(*o.components_[i]);
+        mark_activation(o.transform_.children_[i]->game_object(), o.active_in_hierarchy_);
 }
 
 void Scene::activate_component(Component& c) {

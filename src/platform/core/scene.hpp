@@ -157,7 +157,6 @@ private:
     GameObject& new_object(std::string name);
     void hierarchy_activation_changed(GameObject& root);
     void set_live(Component& c, bool live);
-    void activate_object(GameObject& o);
     void deactivate_object(GameObject& o);
     void tag_index_add(GameObject& o);
     void tag_index_remove(GameObject& o);
@@ -167,6 +166,7 @@ private:
     void hierarchy_reparented(GameObject& o, bool was_root);
     void set_root_index(GameObject& o, std::size_t i);
     void refresh_activation(GameObject& o, bool parent_active);
+    void mark_activation(GameObject& o, bool parent_active);
     void queue_start(Component& c);
     void activate_component(Component& c);
     void clone_into(const GameObject& src, GameObject& dst,
@@ -198,6 +198,7 @@ private:
     std::vector<Ref<GameObject>> destroy_queue_;
     std::vector<Ref<Component>> destroy_component_queue_;
     std::vector<Transform*> moved_;
+    std::vector<GameObject*> activation_scratch_; // objects whose hooks are due, as a stack
     Scheduler scheduler_;
     AssetTable assets_;
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;

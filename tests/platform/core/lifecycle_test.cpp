@@ -1,6 +1,7 @@
 #include "recorder.hpp"
 #include "support/test_world.hpp"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,45 @@ TEST_F(Lifecycle, LoadRunsCreatedEnabledThenFirstFrameBeforeEveryFrame) {
     journal().clear();
     world.object("/B").set_active(true);
     EXPECT_THAT(journal(), ElementsAre("b.create", "b.enable"));
+}
+
+// Notes, when created, whether its children are already active and found by tag.
+class ChildSeer : public Component {
+public:
+    void on_create() override {
+        Transform& t = transform();
+        const bool child_active =
+            t.child_count() > 0 && t.child(0).game_object().active_in_hierarchy();
+        journal().push_back(std::string("seer sees child ") +
+                            (child_active ? "active" : "inactive") + ", tag " +
+                            (scene().find_with_tag("Kid") ? "found" : "missing"));
+    }
+};
+
+TEST_F(Lifecycle, CreatedHooksSeeTheWholeActivatedSubtree) {
+    static const bool once = [] {
+        TypeRegistry::global().add<ChildSeer>("ChildSeer");
+        return true;
+    }();
+    (void)once;
+    const char* scene =
+        R"({"objects": [{"name": "P", "active": %s, "components": [{"type": "ChildSeer"}],
+        "children": [{"name": "C", "tag": "Kid", "components": [{"type": "Recorder", "fields": {"label": "c"}}]}]}]})";
+    for (const char* active : {"true", "false"}) {
+        SCOPED_TRACE(active);
+        char text[512];
+        std::snprintf(text, sizeof text, scene, active);
+        world.load(text); // replaces the previous round's objects
+        if (std::string_view(active) == "false") {
+            journal().clear();
+            world.object("/P").set_active(true);
+        } else {
+            journal().erase(journal().begin(), journal().end() - 3);
+        }
+        // The parent's hooks run first, but the child is already active and indexed.
+        EXPECT_THAT(journal(),
+                    ElementsAre("seer sees child active, tag found", "c.create", "c.enable"));
+    }
 }
 
 TEST_F(Lifecycle, DisablingStopsHooksButNotRoutinesOrDelayedCalls) {
