@@ -118,6 +118,10 @@ TEST(BodyComponent, ExplosionTorqueAndAngularVelocity) {
         << "100 × (1 − 5/10) / 2 kg, away from centre";
     rb.add_explosion_force(100, {0, 10, 0}, 4, 0, ForceMode::impulse);
     EXPECT_TRUE(near(rb.velocity(), {25, 0, 0}, 1e-3f)) << "out of reach";
+    rb.set_velocity({});
+    rb.add_explosion_force(100, {0, 10, 0}, 10, 5, ForceMode::impulse);
+    EXPECT_TRUE(near(rb.velocity(), Vec3{1, 1, 0}.normalized() * 25, 1e-3f))
+        << "the upwards modifier lowers the centre for the direction only";
     rb.add_torque({0, 3, 0}, ForceMode::velocity_change);
     EXPECT_TRUE(near(rb.angular_velocity(), {0, 3, 0}, 1e-3f));
     rb.set_angular_velocity({});
