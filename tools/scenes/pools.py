@@ -9,18 +9,20 @@ POOL_SIZE = 3
 def templates():
     return [
         obj("Blood impact", id="blood_impact", active=False, components=[
-            comp("ParticleSystem", duration=0.5),
-            # Switches the impact off again so the pool can reuse it; it fires no tracer.
-            comp("muzzleparticle_off", time_off=0.5, sniperbullet=None),
+            # Switches itself off at the end of its cycle so the pool can reuse it.
+            comp("ParticleSystem", duration=0.5, stop_action="disable"),
         ]),
         obj("Muzzle flash", id="muzzle_flash", active=False, components=[
             comp("ParticleSystem", duration=0.05),
             comp("muzzleparticle_off", time_off=0.05, sniperbullet=ref("tracer")),
         ]),
+        # One-off copies: each removes itself when its effect has played.
         obj("Tracer", id="tracer", components=[
             comp("LineRenderer", positions=[[0.0, 0.0, 0.0], [0.0, 0.0, 30.0]]),
+            comp("ParticleSystem", duration=0.1, stop_action="destroy"),
         ]),
-        obj("Car sparks", id="car_sparks", components=[comp("ParticleSystem", duration=0.3)]),
+        obj("Car sparks", id="car_sparks", components=[
+            comp("ParticleSystem", duration=0.3, stop_action="destroy")]),
     ]
 
 

@@ -1,9 +1,22 @@
 #include "platform/render/particle_system.hpp"
 
+#include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
 
+#include <array>
+#include <cmath>
+
 namespace hc {
+
+namespace {
+constexpr std::array<std::string_view, 3> kStopActionNames{"none", "disable", "destroy"};
+} // namespace
+
+std::span<const std::string_view> enum_names(ParticleStopAction) {
+    return kStopActionNames;
+}
 
 void ParticleSystem::on_enable() {
     if (play_on_awake)
@@ -19,6 +32,22 @@ void ParticleSystem::play() {
     playing_ = true;
     started_at_ = time().time_precise();
     plays_ = sat_add(plays_, 1);
+    if (loop || stop_action == ParticleStopAction::none || !is_active_and_enabled())
+        return;
+    const float delay = std::isfinite(duration) && duration > 0 ? duration : 0;
+    if (stop_action == ParticleStopAction::destroy) {
+        if (!destroy_scheduled_)
+            scene().destroy(game_object(), delay);
+        destroy_scheduled_ = true;
+        return;
+    }
+    cancel_invoke("end_cycle");
+    invoke("end_cycle", delay);
+}
+
+void ParticleSystem::end_cycle() {
+    if (stop_action == ParticleStopAction::disable && !is_playing())
+        game_object().set_active(false);
 }
 
 void ParticleSystem::stop() {

@@ -48,6 +48,27 @@ TEST_F(EffectsTest, ParticlesPlayOnEnableForOneCycleUnlessLooping) {
     EXPECT_EQ(later->plays(), 2);
 }
 
+TEST_F(EffectsTest, StopActionsDeactivateOrDestroyTheEffectAtTheEndOfItsCycle) {
+    world.load(R"({"objects": [{"name": "Spark", "components": [{"type": "ParticleSystem",
+        "fields": {"duration": 0.5, "stop_action": "destroy"}}]}, {"name": "Pooled", "components": [{"type": "ParticleSystem",
+        "fields": {"duration": 0.5, "stop_action": "disable"}}]},
+        {"name": "Kept", "components": [{"type": "ParticleSystem", "fields": {"duration": 0.5}}]}]})");
+    Ref<GameObject> copy(&world.object("/Spark"));
+    world.seconds(0.4);
+    EXPECT_TRUE(copy);
+    EXPECT_TRUE(world.object("/Pooled").active_self());
+    world.seconds(0.2);
+    EXPECT_FALSE(copy) << "a one-off copy removes itself";
+    EXPECT_FALSE(world.object("/Pooled").active_self()) << "a pooled effect switches itself off";
+    EXPECT_TRUE(world.object("/Kept").active_self());
+    // Shown again, the pooled effect runs a fresh cycle and ends again.
+    world.object("/Pooled").set_active(true);
+    world.seconds(0.3);
+    EXPECT_TRUE(world.object("/Pooled").active_self());
+    world.seconds(0.3);
+    EXPECT_FALSE(world.object("/Pooled").active_self());
+}
+
 TEST_F(EffectsTest, ParticlePlayRestartsTheCycleAndStopEndsIt) {
     world.load(R"({"objects": [{"name": "P", "components": [{"type": "ParticleSystem",
         "fields": {"play_on_awake": false, "duration": 1}}]}]})");
