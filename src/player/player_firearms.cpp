@@ -225,7 +225,9 @@ void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw
         }
         if (a && !gun_name_selected.empty())
             a->set_bool(gun_name_selected, false);
-        copy_gun_to_selected(g, false);
+        // The picked gun's own ownership goes with it: the clip refill below writes its record,
+        // and the flag of the gun held before would give away or take back a purchase.
+        copy_gun_to_selected(g, true);
         bullet_clips_calculation_startup(g.total_bullets, g.clip_size);
         Gun_Selected = gun;
         if (Transform* holder = pickup.transform().parent())

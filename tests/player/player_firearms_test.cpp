@@ -236,6 +236,7 @@ TEST_F(Firearms, WalkingOverAPickupDrawsThatGunWithAFullClip) {
     Player_Tps_Controller& pc = player();
     object("/Player/Pistol").set_active(true);
     pc.gun_name_selected = "Pistol";
+    pc.equipped_selected = true; // the owned pistol in the hand
     animator().set_bool("Pistol", true);
     pc.gun_pickup(*object("/Crate/Rifle").get_component<Collider>(), "Equip_Rifles");
 
@@ -251,6 +252,7 @@ TEST_F(Firearms, WalkingOverAPickupDrawsThatGunWithAFullClip) {
     EXPECT_FALSE(object("/Player/Pistol").active_self());
     EXPECT_FALSE(object("/Player/Rifle").active_self()) << "shown by the draw event";
     EXPECT_EQ(sounds(), Strings{"Voice:pickup"});
+    // The rifle keeps its own ownership: holding an owned gun does not make it bought.
     EXPECT_EQ(read_record("Rifle"), (GunRecord{1500, 60, 30, 40, 200, false}));
 
     ASSERT_TRUE(pc.call_message("Equip_Rifles"));
