@@ -10,6 +10,7 @@
 #include "platform/navigation/navigation.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/sdk/analytics.hpp"
+#include "platform/sdk/device.hpp"
 #include "platform/storage/storage.hpp"
 #include "platform/ui/audio.hpp"
 #include "platform/ui/input.hpp"
@@ -34,6 +35,7 @@ void install_headless_services(Runtime& runtime) {
     scene.add_service(std::make_unique<Input>(runtime.time()));
     scene.add_service(std::make_unique<Audio>());
     scene.add_service(std::make_unique<Analytics>());
+    scene.add_service(std::make_unique<Device>());
     scene.add_service(std::make_unique<Animation>());
     scene.add_service(std::make_unique<BikeSwitcher>());
     scene.add_service(std::make_unique<MapIcons>());
