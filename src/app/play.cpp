@@ -18,20 +18,44 @@ namespace hc {
 
 namespace {
 
-// Prints the run as it happens: "[  3.02 s] panel shown: Main menu".
+// Prints the run as it happens: "[  3.02 s] panel shown: Main menu". A line repeated frame
+// after frame (the aim stick's "pressed") is printed once, then as one count of its repeats.
 class Printer {
 public:
     explicit Printer(const Runtime*& rt)
-        : scope_([&rt](LogLevel level, std::string_view line) {
-              const double t = rt ? rt->time().unscaled_time_precise() : 0.0;
-              const char* mark = level == LogLevel::error     ? "error: "
-                                 : level == LogLevel::warning ? "warning: "
-                                                              : "";
-              std::printf("[%7.2f s] %s%.*s\n", t, mark, static_cast<int>(line.size()),
-                          line.data());
-          }) {}
+        : rt_(rt), scope_([this](LogLevel level, std::string_view line) { write(level, line); }) {}
+    ~Printer() { flush(); }
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    void flush() {
+        if (repeats_ > 0)
+            std::printf("[%7.2f s] (the line above %d more times)\n", last_time_, repeats_);
+        repeats_ = 0;
+    }
 
 private:
+    void write(LogLevel level, std::string_view line) {
+        const double t = rt_ ? rt_->time().unscaled_time_precise() : 0.0;
+        if (level == last_level_ && line == last_) {
+            ++repeats_;
+            last_time_ = t;
+            return;
+        }
+        flush();
+        last_level_ = level;
+        last_.assign(line);
+        const char* mark = level == LogLevel::error     ? "error: "
+                           : level == LogLevel::warning ? "warning: "
+                                                        : "";
+        std::printf("[%7.2f s] %s%.*s\n", t, mark, static_cast<int>(line.size()), line.data());
+    }
+
+    const Runtime*& rt_;
+    std::string last_;
+    LogLevel last_level_ = LogLevel::info;
+    int repeats_ = 0;
+    double last_time_ = 0;
     LogSinkScope scope_;
 };
 
@@ -89,6 +113,7 @@ int run_play(const AppOptions& options) {
             return 2;
         }
     }
+    printer.flush();
     std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
                 runtime->time().unscaled_time_precise(),
                 Save_Playerpref::Get_Save_int(Enum_save_var::score));
