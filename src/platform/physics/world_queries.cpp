@@ -82,7 +82,17 @@ public:
         : w_(w), f_(f), ray_(ray), all_(all) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return object_passes(w_, static_cast<const btCollisionObject*>(proxy->m_clientObject), f_);
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!object_passes(w_, o, f_))
+            return false;
+        // Static and trigger boxes (most of a city) are met with a slab test here, which is
+        // several times cheaper than Bullet's general convex ray test; the rest go to Bullet.
+        if (o->getUserIndex() > 0 &&
+            o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const_cast<RayQuery*>(this)->ray_box(*o);
+            return false;
+        }
+        return true;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
@@ -111,6 +121,41 @@ public:
     RaycastHit best;
 
 private:
+    // The ray against a box in the box's frame: the entry point of the slabs, if the ray starts
+    // outside the box and enters it within its length.
+    void ray_box(const btCollisionObject& o) {
+        const btTransform& t = o.getWorldTransform();
+        const btVector3 from = t.invXform(ray_.from);
+        const btVector3 d = t.getBasis().transpose() * (ray_.to - ray_.from);
+        const btVector3 h =
+            static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+        btScalar enter = -1, leave = 1;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < btScalar(1e-12)) {
+                if (from[i] < -h[i] || from[i] > h[i])
+                    return;
+                continue;
+            }
+            btScalar a = (-h[i] - from[i]) / d[i], b = (h[i] - from[i]) / d[i];
+            if (a > b)
+                std::swap(a, b);
+            if (a > enter) {
+                enter = a;
+                axis = i;
+            }
+            leave = std::min(leave, b);
+            if (enter > leave)
+                return;
+        }
+        if (axis < 0 || enter <= 0 || enter > 1)
+            return; // inside from the start, or not reached
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1 : 1;
+        btCollisionWorld::LocalRayResult r(&o, nullptr, t.getBasis() * n, enter);
+        addSingleResult(r, true);
+    }
+
     const Impl& w_;
     const QueryFilter& f_;
     const Ray& ray_;

@@ -137,6 +137,37 @@ TEST(QueryComponents, SphereCastsAndOverlaps) {
     EXPECT_EQ(names(found), (std::vector<std::string>{"Wall", "Zone"}));
 }
 
+TEST(QueryComponents, StaticBoxesAndBodyBoxesAreHitAlike) {
+    // Static boxes take a quicker ray test than boxes of bodies; both give the same answer.
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [
+        {"name": "Static", "rotation": [0, 45, 30],
+         "components": [{"type": "BoxCollider", "fields": {"size": [2, 1, 3]}}]},
+        {"name": "Body", "position": [0, 0, 20], "rotation": [0, 45, 30],
+         "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                        {"type": "BoxCollider", "fields": {"size": [2, 1, 3]}}]}]})");
+    Physics& p = *t.physics;
+    const Vec3 offset{0, 0, 20};
+    int hits = 0;
+    for (const auto& [from, dir] : {std::pair{Vec3{-5, 0.2f, 0.3f}, Vec3{1, 0, 0}},
+                                    std::pair{Vec3{0.1f, 5, -0.2f}, Vec3{0, -1, 0}},
+                                    std::pair{Vec3{3, 2, 1}, Vec3{-1, -0.7f, -0.2f}},
+                                    std::pair{Vec3{0, 0, 0}, Vec3{1, 0, 0}}}) {
+        const auto a = p.raycast(from, dir, 10);
+        const auto b = p.raycast(from + offset, dir, 10);
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a)
+            continue; // from inside: neither is seen
+        ++hits;
+        EXPECT_EQ(a->collider->game_object().name(), "Static");
+        EXPECT_NEAR(a->distance, b->distance, 0.01f);
+        EXPECT_TRUE((a->point + offset - b->point).magnitude() < 0.01f);
+        EXPECT_GT(dot(a->normal, b->normal), 0.999f);
+    }
+    EXPECT_EQ(hits, 3);
+    EXPECT_FALSE(p.raycast({0, 0, 0}, {1, 0, 0}, 10)) << "rays do not see what they start in";
+}
+
 TEST(QueryComponents, NonFiniteInputFindsNothing) {
     PhysicsWorldTest t;
     t.load(kStreet);
