@@ -111,8 +111,12 @@ def tutorial_guides():
 
 def hud():
     ammo = obj("Ammo", text("Clip", "0", id="ammo_clip"), text("Reserve", " / 0", id="ammo_reserve"),
-               id="ammo", active=False)
+               id="ammo", active=False,
+               components=[comp("ScreenTransform", position=[1700.0, 980.0, 0.0],
+                                size=[200.0, 60.0, 0.0])])
+    # Pinned to the centre of the 1920 x 1080 screen, where shots are aimed.
     crosshair = obj("Crosshair image", id="crosshair_image", components=[
+        comp("ScreenTransform", position=[960.0, 540.0, 0.0], size=[64.0, 64.0, 0.0]),
         comp("Image"),
         comp("Animator", controller="Crosshair", apply_root_motion=False),
     ])

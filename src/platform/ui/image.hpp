@@ -3,6 +3,8 @@
 
 #include "platform/core/component.hpp"
 
+#include <cmath>
+
 namespace hc {
 
 class Image : public Component {
@@ -11,7 +13,8 @@ public:
     Color color;
 
     float fill_amount() const { return fill_amount_; }
-    void set_fill_amount(float f) { fill_amount_ = clamp01(f); }
+    // NaN (say 0 / 0 from an empty bar) shows an empty image.
+    void set_fill_amount(float f) { fill_amount_ = std::isnan(f) ? 0.0f : clamp01(f); }
 
     static void describe(TypeBuilder<Image>& b) {
         b.field("sprite", &Image::sprite)

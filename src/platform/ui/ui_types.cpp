@@ -5,6 +5,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/panel.hpp"
+#include "platform/ui/screen_transform.hpp"
 #include "platform/ui/text.hpp"
 
 namespace hc {
@@ -16,6 +17,7 @@ void register_ui_types() {
     r.add<Button>("Button");
     r.add<AudioSource>("AudioSource");
     r.add<Panel>("Panel");
+    r.add<ScreenTransform>("ScreenTransform");
     register_component_validator("Button", &Button::validate);
 }
 
