@@ -73,7 +73,36 @@ Bounds Collider::bounds() const {
 }
 
 Vec3 Collider::closest_point(Vec3 p) const {
-    return bounds().closest_point(p);
+    const Transform& t = transform();
+    const ShapeDesc s = scaled_shape(shape(), t.lossy_scale());
+    const Quat r = t.rotation();
+    const Vec3 centre = t.position() + r * s.center;
+    const Vec3 q = r.inverse() * (p - centre); // in the shape's frame
+    Vec3 c = q;
+    switch (s.kind) {
+    case ShapeKind::box: {
+        const Vec3 h = s.size * 0.5f;
+        c = {std::clamp(q.x, -h.x, h.x), std::clamp(q.y, -h.y, h.y), std::clamp(q.z, -h.z, h.z)};
+        break;
+    }
+    case ShapeKind::sphere:
+        if (q.sqr_magnitude() > s.radius * s.radius)
+            c = q.normalized() * s.radius;
+        break;
+    case ShapeKind::capsule: {
+        const float half = std::max(0.0f, s.height * 0.5f - s.radius);
+        Vec3 core{};
+        float& along = s.direction == Axis::x ? core.x : s.direction == Axis::y ? core.y : core.z;
+        along = std::clamp(s.direction == Axis::x   ? q.x
+                           : s.direction == Axis::y ? q.y
+                                                    : q.z,
+                           -half, half);
+        if ((q - core).sqr_magnitude() > s.radius * s.radius)
+            c = core + (q - core).normalized() * s.radius;
+        break;
+    }
+    }
+    return centre + r * c;
 }
 
 std::string Collider::validate_shape(const ShapeDesc& s) {

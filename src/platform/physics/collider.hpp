@@ -30,7 +30,7 @@ public:
     Rigidbody* attached_rigidbody() const { return live_.body; }
     // World bounding box; the object's position as a point while out of the world.
     Bounds bounds() const;
-    // The point of the bounds nearest to `p` (p itself when inside).
+    // The point of the collider's shape nearest to `p` (p itself when inside).
     Vec3 closest_point(Vec3 p) const;
 
     // The world handle while in the world.

@@ -166,6 +166,7 @@ TEST(ColliderComponents, ScaleTriggerFlagAndBounds) {
     EXPECT_NEAR(b.min.x, 0, 1e-5f);
     EXPECT_NEAR(b.max.y, 2, 1e-5f);
     EXPECT_EQ(box.closest_point({5, 1, 0}), (Vec3{2, 1, 0}));
+    EXPECT_EQ(box.closest_point({1.5f, 1, 0.5f}), (Vec3{1.5f, 1, 0.5f})) << "inside";
 
     t.object("/Crate").transform().set_local_scale({1, 1, 1});
     EXPECT_NEAR(top_at(*t.physics, 1, 0), 1, 1e-3f);
@@ -175,6 +176,26 @@ TEST(ColliderComponents, ScaleTriggerFlagAndBounds) {
     EXPECT_NEAR(top_at(*t.physics, 1, 0), 1, 1e-3f) << "triggers are hit by default";
     EXPECT_FALSE(t.physics->raycast({1, 50, 0}, Vec3::down(), kUnlimited, kDefaultRaycastLayers,
                                     QueryTriggers::ignore));
+}
+
+TEST(ColliderComponents, ClosestPointsLieOnTheShapes) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [
+        {"name": "Ball", "position": [0, 1, 0],
+         "components": [{"type": "SphereCollider", "fields": {"radius": 1}}]},
+        {"name": "Pill", "position": [10, 0, 0], "rotation": [0, 0, 90],
+         "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 3}}]},
+        {"name": "Crate", "position": [0, 0, 10], "rotation": [0, 45, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2]}}]}]})");
+    auto near = [](Vec3 a, Vec3 b) { return (a - b).magnitude() < 1e-4f; };
+    EXPECT_TRUE(near(t.get<SphereCollider>("/Ball").closest_point({3, 1, 4}), {0.6f, 1, 0.8f}));
+    // Lying along x once turned: its core runs from x = 9 to 11.
+    EXPECT_TRUE(near(t.get<CapsuleCollider>("/Pill").closest_point({15, 0, 0}), {11.5f, 0, 0}));
+    EXPECT_TRUE(
+        near(t.get<CapsuleCollider>("/Pill").closest_point({10.5f, 3, 0}), {10.5f, 0.5f, 0}));
+    const float d = std::sqrt(2.0f);
+    EXPECT_TRUE(near(t.get<BoxCollider>("/Crate").closest_point({-5, 0, 10}), {-d, 0, 10}))
+        << "the turned box's corner";
 }
 
 TEST(ColliderComponents, ABodyOutOfTheWorldBoundsStopsUntilPlacedAgain) {
