@@ -91,9 +91,13 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
 }
 
 namespace {
+// A name finds the first active object called so; a path ("/Canvas/Market/Pistol") names one
+// object exactly, for buttons that share their name with something else.
 Button* find_button(Scene& scene, const std::string& name) {
-    GameObject* o = scene.find(name);
-    return o ? o->get_component<Button>() : nullptr;
+    GameObject* o = name.starts_with('/') ? scene.find_path(name) : scene.find(name);
+    if (!o || !o->active_in_hierarchy())
+        return nullptr;
+    return o->get_component<Button>();
 }
 } // namespace
 
