@@ -214,6 +214,8 @@ void Player_Tps_Controller::copy_gun_to_selected(const Guns& g, bool with_owned)
 
 void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw_bool) {
     const std::string& name = pickup.game_object().name();
+    // As the quick selection does: the saved reserve, not the one read at start.
+    Load(name);
     Animator* a = m_Animator.get();
     for (const Guns& g : guns) {
         GameObject* gun = g.Gun.get();

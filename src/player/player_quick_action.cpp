@@ -55,6 +55,10 @@ void Player_Tps_Controller::Equipped_guns_for_instant_action(const std::string& 
         set_active(overview_joystick_guide, true);
     }
     melee_attack = false;
+    // The gun list keeps the values read at start while shots and reloads save only the record;
+    // refreshing the entry from its record first keeps a selection from handing back spent
+    // ammunition.
+    Load(name);
     Animator* a = m_Animator.get();
     for (const Guns& g : guns) {
         GameObject* gun = g.Gun.get();

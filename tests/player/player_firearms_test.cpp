@@ -304,5 +304,24 @@ TEST_F(Firearms, AQuickSelectionTakesTheGunKeepsTheClipAndClosesThePanel) {
     EXPECT_FLOAT_EQ(scene().time().time_scale(), 1);
 }
 
+TEST_F(Firearms, SelectingAGunAgainTakesItsSavedReserveNotTheOneReadAtStart) {
+    // Shots and reloads save only the record; neither way of taking the gun hands the spent
+    // rounds back.
+    for (const bool by_pickup : {false, true}) {
+        SCOPED_TRACE(by_pickup ? "pickup" : "quick selection");
+        start(loadout_scene(
+            "", R"(, {"name": "Crate", "children": [{"name": "Pistol", "tag": "Pickable_guns",
+            "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]})"));
+        Player_Tps_Controller& pc = player();
+        pc.Save_ALL("Pistol", 500, 13, 12, 25, 100, true); // what a reload left
+        if (by_pickup)
+            pc.gun_pickup(*object("/Crate/Pistol").get_component<Collider>(), "Equip_Pistols");
+        else
+            pc.Equipped_guns_for_instant_action("Pistol");
+        EXPECT_EQ(pc.total_bullets_selected, by_pickup ? 1 : 13);
+        EXPECT_EQ(read_record("Pistol")->total, by_pickup ? 1 : 13);
+    }
+}
+
 } // namespace
 } // namespace hc::test
