@@ -2,7 +2,7 @@
 panel and its button, money notices, the stamina panels, the menu button), the tutorial
 pointers and the market page whose labels the player's start-up fills in."""
 
-from .common import button, comp, listener, obj, panel, ref, text
+from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
 PLAYER = ref("player")
@@ -40,6 +40,7 @@ def market_gun(gun):
     def label(title, what):
         return text(title, "", id=what + "_" + n)
 
+    # The detail page's last child is its Buy button: the gun tabs switch it on and off.
     return obj(n + " details",
                label("Price", "price"),
                label("Damage", "damage"), label("Max damage", "max_damage"),
@@ -53,8 +54,23 @@ def market_gun(gun):
                label("Range", "range"), label("Max range", "max_range"),
                label("Range cost", "range_cost"),
                button("Range upgrade", id="range_btn_" + n, interactable=False),
+               obj("Equip " + n, id="equip_" + n, active=False),
                button("Buy " + n, id="buy_" + n),
-               obj("Equip " + n, id="equip_" + n, active=False))
+               id="details_" + n, active=gun is GUNS[0])
+
+
+def gun_tabs():
+    """One tab per gun, named like it: showing its page hides the others."""
+    def tab(gun):
+        return obj(gun.name, id="tab_" + gun.name, components=[
+            comp("Button", on_click=[listener(ref("tab_" + gun.name), "press")]),
+            comp("gun_on", gun_detail=ref("details_" + gun.name),
+                 other_gun_details=[ref("details_" + g.name) for g in GUNS if g is not gun],
+                 pistol_btn_guidence=ref("pistol_btn_guidence"),
+                 pistol_buy_guidence=ref("pistol_buy_guidence"),
+                 money_guidence=ref("money_guidence")),
+        ])
+    return obj("Gun tabs", *[tab(g) for g in GUNS])
 
 
 def market():
@@ -73,9 +89,10 @@ def market():
                   obj("Red suit equipped", id="equipped_red_suit", active=False))
     preview = obj("Hero preview", id="hero_preview",
                   components=[comp("Renderer", material_main_texture="hero_default")])
-    return panel("Market", text("Market cash", "$0", id="market_cash"),
+    close = button("Close market", set_active(ref("market"), False))
+    return panel("Market", text("Market cash", "$0", id="market_cash"), gun_tabs(),
                  obj("Guns", *[market_gun(g) for g in GUNS]), combos, upgrades, dresses,
-                 preview, id="market", active=False)
+                 preview, close, id="market", active=False)
 
 
 def quick_action_panel():
@@ -105,7 +122,8 @@ def stamina_panels():
 def tutorial_guides():
     names = ("move_joystick_guide", "overview_joystick_guide", "run_joystick_guide",
              "fly_btn_guide", "instant_selection_guidence", "instant_pistol_selection_guidence",
-             "jump_joystick_guide", "rotate_cam_guide")
+             "jump_joystick_guide", "rotate_cam_guide", "pistol_btn_guidence",
+             "pistol_buy_guidence", "money_guidence")
     return obj("Tutorial guides", *[obj(n, id=n, active=False) for n in names])
 
 
@@ -136,7 +154,9 @@ def hud():
                  quick_action_panel(),
                  *stamina_panels(),
                  *vehicle_buttons,
-                 button("Menu button", listener(PLAYER, "menu")))
+                 button("Menu button", listener(PLAYER, "menu")),
+                 # Opens the market page directly, until the pause menu leads there.
+                 button("Shop button", set_active(ref("market"))))
 
 
 def canvas():

@@ -40,4 +40,9 @@ def default_script():
                at(26.5, axis="Mouse Y", value=0.4), at(27.0, axis="Mouse Y", value=0.0)]
     events += stick(27.5, v=0.5, h=0.5)
     events += stick(29.5)
+    # Swap back to the pistol from the quick-action panel, then browse the market's gun tabs.
+    # Buttons that share a name with a gun are clicked by their path.
+    events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
+               at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
+               at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
     return {"events": events}
