@@ -4,52 +4,9 @@
 #include "kits_world.hpp"
 #include "platform/kits/map_icon.hpp"
 #include "platform/kits/minimap.hpp"
+#include "support/allocation_counter.hpp"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n) {
-    if (void* p = operator new(n, std::nothrow))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace hc::test {
 namespace {
@@ -64,7 +21,7 @@ TEST(KitsAllocation, InputQueriesAllocateNothing) {
     w.frames(1);
     // Names longer than any small-string buffer, as a lookup that built a string would show.
     const char* long_key = "a key name well beyond the small string buffer";
-    const long before = g_allocations.load();
+    const long before = allocations();
     bool any = false;
     float sum = 0;
     for (int i = 0; i < 100; ++i) {
@@ -74,7 +31,7 @@ TEST(KitsAllocation, InputQueriesAllocateNothing) {
         any |= in.joystick_touched("Move") || in.get_mouse_button_up(0);
         sum += in.get_axis("Horizontal") + in.get_axis("Mouse X") + in.joystick_x("Rotate");
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_TRUE(any);
     EXPECT_FLOAT_EQ(sum, 100);
 }
@@ -88,12 +45,12 @@ TEST(KitsAllocation, MinimapDrawingAllocatesNothingAfterTheFirstFrame) {
         {"name": "B", "position": [0, 0, 500], "components": [{"type": "MapIcon"}]},
         {"name": "C", "position": [-5, 0, 3], "components": [{"type": "MapIcon"}]}]})");
     w.frames(2);
-    const long before = g_allocations.load();
+    const long before = allocations();
     for (int i = 0; i < 20; ++i) {
         w.object("/Player").transform().set_position({float(i), 0, 0});
         w.frames(1);
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_EQ(w.object("/Map").get_component<Minimap>()->drawn().size(), 3u);
 }
 

@@ -3,52 +3,9 @@
 // Counts every operator new in this test program.
 
 #include "component_world.hpp"
+#include "support/allocation_counter.hpp"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free on purpose; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n) {
-    if (void* p = operator new(n, std::nothrow))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace hc::test {
 namespace {
@@ -206,9 +163,9 @@ TEST(QueryComponents, AllocateNothingOnceTheBuffersHaveGrown) {
     };
     run();
     t.object("/Crate").transform().translate({0, 0, 1}); // queries apply moved transforms first
-    const long before = g_allocations.load();
+    const long before = allocations();
     const int hits = run();
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(allocations() - before, 0);
     EXPECT_GT(hits, 300);
 }
 
