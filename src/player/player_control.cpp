@@ -11,6 +11,7 @@
 #include "player/free_look_cam.hpp"
 #include "player/game_links.hpp"
 #include "player/player_describe.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
 #include "player/touch_joystick_optimise.hpp"
@@ -21,6 +22,8 @@
 #include <limits>
 
 namespace hc {
+
+using namespace player_helpers;
 
 namespace {
 
@@ -37,11 +40,6 @@ constexpr float kRunEnergy = 0.05f;
 constexpr float kLaserEnergy = 0.2f;
 constexpr float kRegainEnergy = 0.09f;
 
-void set_active(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        g->set_active(on);
-}
-
 template <class C> void enable(const Ref<C>& c, bool on) {
     if (C* p = c.get())
         p->set_enabled(on);
@@ -50,11 +48,6 @@ template <class C> void enable(const Ref<C>& c, bool on) {
 template <class Key> void set_bool(const P& p, Key key, bool on) {
     if (Animator* a = p.m_Animator.get())
         a->set_bool(key, on);
-}
-
-bool shown(const Ref<GameObject>& o) {
-    const GameObject* g = o.get();
-    return g && g->active_self();
 }
 
 // A tutorial pointer: while the tutorial runs and `guide` is shown, hide it and move on.
@@ -70,12 +63,6 @@ void tutorial_step(const Ref<GameObject>& guide, std::int32_t next) {
 // of it; this close counts as arrived.
 bool same_angle(float a, float b) {
     return std::abs(a - b) < 1e-3f;
-}
-
-void set_physics_step_for_time_scale(Scene& scene, float time_scale) {
-    Time& t = scene.mutable_time();
-    t.set_time_scale(time_scale);
-    t.set_fixed_delta_time(0.02f * t.time_scale());
 }
 
 } // namespace
@@ -202,7 +189,7 @@ void Player_Tps_Controller::late_update() {
                         camera->field_of_view =
                             lerpf(camera->field_of_view, static_cast<float>(default_zoom_cam),
                                   dt * static_cast<float>(zoom_smooth));
-                    set_physics_step_for_time_scale(scene(), 1);
+                    set_time_scale_and_step(scene(), 1);
                     if (mover) {
                         mover->m_MoveSpeedMultiplier = 1;
                         mover->m_AnimSpeedMultiplier = 1;

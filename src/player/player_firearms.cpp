@@ -9,18 +9,16 @@
 #include "player/cross_hair.hpp"
 #include "player/game_links.hpp"
 #include "player/player_describe.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_pools.hpp"
 
 #include <memory>
 
 namespace hc {
 
-namespace {
+using namespace player_helpers;
 
-void play_once(const Ref<AudioSource>& source, const AssetRef<AudioClip>& clip) {
-    if (AudioSource* s = source.get())
-        s->play_one_shot(clip);
-}
+namespace {
 
 AssetRef<AudioClip> as_clip(const std::shared_ptr<const Asset>& asset) {
     return AssetRef<AudioClip>(std::dynamic_pointer_cast<const AudioClip>(asset));
@@ -212,11 +210,12 @@ void Player_Tps_Controller::copy_gun_to_selected(const Guns& g, bool with_owned)
         equipped_selected = g.equipped_gun_bool;
 }
 
-void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw_bool) {
-    const std::string& name = pickup.game_object().name();
-    // As the quick selection does: the saved reserve, not the one read at start.
+const Guns* Player_Tps_Controller::take_gun(const std::string& name) {
+    // The gun list keeps the values read at start while shots and reloads save only the record;
+    // refreshing the entry first keeps a selection from handing back spent ammunition.
     Load(name);
     Animator* a = m_Animator.get();
+    const Guns* taken = nullptr;
     for (const Guns& g : guns) {
         GameObject* gun = g.Gun.get();
         if (!gun)
@@ -227,17 +226,25 @@ void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw
         }
         if (a && !gun_name_selected.empty())
             a->set_bool(gun_name_selected, false);
-        // The picked gun's own ownership goes with it: the clip refill below writes its record,
-        // and the flag of the gun held before would give away or take back a purchase.
+        // The gun's own ownership goes with it: the record written next must not take the flag
+        // of the gun held before, which would give away or take back a purchase.
         copy_gun_to_selected(g, true);
-        bullet_clips_calculation_startup(g.total_bullets, g.clip_size);
         Gun_Selected = gun;
-        if (Transform* holder = pickup.transform().parent())
-            holder->game_object().set_active(false);
-        play_once(audio_source2, pickup_sound_effect);
-        if (a)
-            a->set_bool(draw_bool, true);
+        taken = &g;
     }
+    return taken;
+}
+
+void Player_Tps_Controller::gun_pickup(Collider& pickup, const std::string& draw_bool) {
+    const Guns* g = take_gun(pickup.game_object().name());
+    if (!g)
+        return;
+    bullet_clips_calculation_startup(g->total_bullets, g->clip_size);
+    if (Transform* holder = pickup.transform().parent())
+        holder->game_object().set_active(false);
+    play_once(audio_source2, pickup_sound_effect);
+    if (Animator* a = m_Animator.get())
+        a->set_bool(draw_bool, true);
 }
 
 void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b) {

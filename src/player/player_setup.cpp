@@ -9,6 +9,7 @@
 #include "player/cross_hair.hpp"
 #include "player/free_look_cam.hpp"
 #include "player/player_describe.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_pools.hpp"
 #include "player/third_person_character.hpp"
 #include "player/third_person_user_control.hpp"
@@ -18,6 +19,8 @@
 #include <limits>
 
 namespace hc {
+
+using namespace player_helpers;
 
 namespace {
 
@@ -50,11 +53,6 @@ void restore_price(std::string_view key, std::int32_t& price, Text* shown) {
         price = saved;
     if (shown)
         shown->text = std::to_string(price);
-}
-
-void set_active(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        g->set_active(on);
 }
 
 // The combo is owned when its key holds its own name.

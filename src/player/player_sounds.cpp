@@ -3,19 +3,13 @@
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/sdk/device.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
 
 namespace hc {
 
-namespace {
-
-void play_once(const Ref<AudioSource>& source, const AssetRef<AudioClip>& clip) {
-    if (AudioSource* a = source.get())
-        a->play_one_shot(clip);
-}
-
-} // namespace
+using namespace player_helpers;
 
 void Player_Tps_Controller::Jump_Start_Sound() {
     play_once(audio_source, jump_start_sound);

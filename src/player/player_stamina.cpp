@@ -5,17 +5,15 @@
 #include "platform/core/math.hpp"
 #include "player/game_links.hpp"
 #include "player/player_describe.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
 
 namespace hc {
 
-namespace {
+using namespace player_helpers;
 
-void set_active(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        g->set_active(on);
-}
+namespace {
 
 constexpr float kDrainSurcharge = 0.06f; // taken on top of every drain
 

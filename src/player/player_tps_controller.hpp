@@ -252,6 +252,11 @@ public:
     void gun_pickup(Collider& pickup, const std::string& draw_bool);
     // Copies a gun entry into the selected-gun state; `with_owned` copies equipped_gun_bool too.
     void copy_gun_to_selected(const Guns& gun, bool with_owned);
+    // Takes the gun of this name into the hand, as a pickup and the quick selection both do:
+    // its entry refreshed from its record, the other guns put away, the previous pose bool
+    // cleared, the entry copied into the selected-gun state (with its ownership). Returns the
+    // entry, or null when no gun has the name.
+    const Guns* take_gun(const std::string& name);
     // Shows the clip and the reserve on the HUD counter.
     void show_bullets_counter();
     // The gun record this component wrote last. Every gun record write goes through Save_ALL,

@@ -7,6 +7,7 @@
 #include "platform/kits/bike_switcher.hpp"
 #include "platform/physics/collider.hpp"
 #include "player/game_links.hpp"
+#include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
 
@@ -14,14 +15,7 @@
 
 namespace hc {
 
-namespace {
-
-void set_active(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        g->set_active(on);
-}
-
-} // namespace
+using namespace player_helpers;
 
 void Player_Tps_Controller::on_trigger_enter(Collider& other) {
     static const std::string equip_rifles = "Equip_Rifles";
