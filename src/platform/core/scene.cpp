@@ -189,19 +189,23 @@ void Scene::discard_staged(const std::vector<GameObject*>& roots) {
         for (std::size_t i = 0; i < all.size(); ++i)
             for (Transform* c : all[i]->transform_.children_)
                 all.push_back(&c->game_object());
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            auto idx = object_index_.find(*it);
-            if (idx == object_index_.end())
-                continue;
-            std::size_t i = idx->second;
-            object_index_.erase(idx);
-            if (i + 1 != objects_.size()) {
-                objects_[i] = std::move(objects_.back());
-                object_index_[objects_[i].get()] = i;
-            }
-            objects_.pop_back();
-        }
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            release_object(**it);
     }
+}
+
+void Scene::release_object(GameObject& o) {
+    // Swap-and-pop keeps removal constant-time; the index follows the moved object.
+    auto idx = object_index_.find(&o);
+    if (idx == object_index_.end())
+        return;
+    std::size_t i = idx->second;
+    object_index_.erase(idx);
+    if (i + 1 != objects_.size()) {
+        objects_[i] = std::move(objects_.back());
+        object_index_[objects_[i].get()] = i;
+    }
+    objects_.pop_back();
 }
 
 void Scene::unload_non_persistent() {
@@ -550,16 +554,7 @@ void Scene::destroy_now(GameObject& o) {
         o.transform_.detach_from_parent();
     else
         std::erase(roots_, &o.transform_);
-    auto idx = object_index_.find(&o);
-    if (idx == object_index_.end())
-        return;
-    std::size_t i = idx->second;
-    object_index_.erase(idx);
-    if (i + 1 != objects_.size()) {
-        objects_[i] = std::move(objects_.back());
-        object_index_[objects_[i].get()] = i;
-    }
-    objects_.pop_back();
+    release_object(o);
 }
 
 std::shared_ptr<const Asset> Scene::find_asset(std::string_view kind, std::string_view name) const {

@@ -161,6 +161,7 @@ private:
     void tag_index_add(GameObject& o);
     void tag_index_remove(GameObject& o);
     void destroy_now(GameObject& o);
+    void release_object(GameObject& o); // frees the object and its record
     void destroy_component_now(Component& c);
     void report_moved(Transform& t);
     void hierarchy_reparented(GameObject& o, bool was_root);
