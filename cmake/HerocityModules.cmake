@@ -10,7 +10,7 @@ function(herocity_module name dir)
     endif()
     add_library(herocity_${name} STATIC ${sources})
     target_include_directories(herocity_${name} PUBLIC
-        $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/src>)
+        $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/src> $<INSTALL_INTERFACE:include/herocity>)
     target_link_libraries(herocity_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
     set(HEROCITY_MODULES ${HEROCITY_MODULES} herocity_${name} CACHE INTERNAL "")
 endfunction()

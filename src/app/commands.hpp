@@ -13,7 +13,5 @@ struct AppOptions {
 
 int run_play(const AppOptions& options);
 int run_saves(const AppOptions& options);
-// Registers every component type of the game.
-void register_game_types();
 
 } // namespace hc

@@ -1,5 +1,6 @@
 #include "app/commands.hpp"
 #include "app/player_report.hpp"
+#include "game/game_types.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"

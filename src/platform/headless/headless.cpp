@@ -20,6 +20,7 @@ namespace hc {
 
 void register_platform_types() {
     register_ui_types();
+    register_animation_types();
     register_physics_types();
     register_render_types();
     register_kit_types();
