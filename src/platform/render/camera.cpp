@@ -43,32 +43,26 @@ Vec3 Camera::world_to_screen_point(Vec3 world) const {
     return {(nx + 1) * 0.5f * w, (ny + 1) * 0.5f * h, v.z};
 }
 
-Vec3 Camera::screen_to_world_point(Vec3 screen) const {
-    const Transform& t = transform();
+Vec3 Camera::screen_point_at_unit_depth(Vec3 screen) const {
     const Settings& s = scene().settings();
     const float w = static_cast<float>(s.screen_width());
     const float h = static_cast<float>(s.screen_height());
     const float ty = tan_half_fov();
     const float tx = ty * (w / h);
-    const float nx = 2 * screen.x / w - 1;
-    const float ny = 2 * screen.y / h - 1;
-    const Vec3 v{nx * tx * screen.z, ny * ty * screen.z, screen.z};
-    return t.position() + t.rotation() * v;
+    return {(2 * screen.x / w - 1) * tx, (2 * screen.y / h - 1) * ty, 1};
+}
+
+Vec3 Camera::screen_to_world_point(Vec3 screen) const {
+    const Transform& t = transform();
+    return t.position() + t.rotation() * (screen_point_at_unit_depth(screen) * screen.z);
 }
 
 Ray Camera::screen_point_to_ray(Vec3 screen) const {
     const Transform& t = transform();
-    const Settings& s = scene().settings();
-    const float w = static_cast<float>(s.screen_width());
-    const float h = static_cast<float>(s.screen_height());
-    const float ty = tan_half_fov();
-    const float tx = ty * (w / h);
-    const float nx = 2 * screen.x / w - 1;
-    const float ny = 2 * screen.y / h - 1;
     // The direction through the point at depth 1 in camera space; the ray starts where it
     // crosses the near plane.
     const Quat r = t.rotation();
-    const Vec3 through = r * Vec3{nx * tx, ny * ty, 1};
+    const Vec3 through = r * screen_point_at_unit_depth(screen);
     const float near = near_clip_plane > 0 && std::isfinite(near_clip_plane) ? near_clip_plane : 0;
     return Ray{t.position() + through * near, through.normalized()};
 }

@@ -60,6 +60,8 @@ public:
 private:
     // tan of half the vertical field of view, kept away from 0 and infinity.
     float tan_half_fov() const;
+    // The camera-space point a screen point (pixels) shows at depth 1.
+    Vec3 screen_point_at_unit_depth(Vec3 screen) const;
 };
 
 } // namespace hc
