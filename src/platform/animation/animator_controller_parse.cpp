@@ -2,6 +2,7 @@
 // offending value and what was expected there.
 
 #include "platform/animation/animator_controller.hpp"
+#include "platform/core/scene_loader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,6 @@ namespace hc {
 using json = nlohmann::json;
 
 namespace {
-
-std::string escape_token(std::string_view token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
 
 std::string unescape_token(std::string_view token) {
     std::string out;
@@ -81,7 +69,7 @@ private:
     }
 
     static std::string at(const std::string& ptr, std::string_view key) {
-        return ptr + "/" + escape_token(key);
+        return ptr + "/" + escape_pointer_token(key);
     }
     static std::string at(const std::string& ptr, std::size_t index) {
         return ptr + "/" + std::to_string(index);

@@ -30,19 +30,6 @@ std::map<std::string, ComponentValidator>& validators() {
     return v;
 }
 
-std::string escape_pointer_token(std::string_view s) {
-    std::string out;
-    for (char c : s) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string describe(const json& j) {
     switch (j.type()) {
     case json::value_t::null:
@@ -65,6 +52,19 @@ std::string describe(const json& j) {
 constexpr std::size_t kObjectsPerStep = 4000;
 
 } // namespace
+
+std::string escape_pointer_token(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
 
 void register_asset_loader(std::string section, AssetLoader loader) {
     asset_loaders()[std::move(section)] = std::move(loader);

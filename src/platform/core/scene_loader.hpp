@@ -70,6 +70,9 @@ const AssetTable* loading_assets();
 std::shared_ptr<const Asset> lookup_asset(const AssetTable& table, std::string_view kind,
                                           std::string_view name);
 
+// A key as one token of a JSON pointer ("a/b" becomes "a~1b").
+std::string escape_pointer_token(std::string_view s);
+
 // Loads a whole file text into a scene now, activating it (for tests and tools).
 void load_scene_text(Scene& scene, std::string_view json, const std::string& file_label,
                      const std::string& scene_name);
