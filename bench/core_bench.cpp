@@ -3,6 +3,7 @@
 // an empty scene, tag search among few against among many objects, and loading a large scene
 // file.
 
+#include "bench_folder.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -244,30 +244,11 @@ std::string big_scene_text() {
     return s;
 }
 
-class BenchFolder {
-public:
-    BenchFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                numbered("herocity-core-bench-", static_cast<std::size_t>(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // (d) Reading, checking and activating a 10,000-object scene file, into a fresh runtime each
 // time (tearing the runtime down is not timed).
 void BM_LoadSceneFile10kObjects(benchmark::State& state) {
     register_part_type();
-    BenchFolder folder;
+    hc::bench::BenchFolder folder("core-bench");
     const std::string text = big_scene_text();
     std::ofstream(folder.path() / "Big.json", std::ios::binary) << text;
     double total_s = 0;

@@ -4,6 +4,7 @@
 // whose mesh the Navigation service builds and caches at load, and 500 NavMeshAgent objects
 // moved by the service's frame update, held against a bare crowd on the service's mesh.
 
+#include "bench_folder.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -24,7 +25,6 @@
 #include <random>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,11 +57,10 @@ hc::NavGeometry city() {
     return g;
 }
 
+// One cache folder shared by the benchmarks of a run, removed when the run ends.
 std::filesystem::path bench_dir() {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("herocity-navbench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
+    static const hc::bench::BenchFolder folder("nav-bench");
+    return folder.path();
 }
 
 void BM_CityBuildAllCores(benchmark::State& state) {

@@ -8,6 +8,7 @@
 //     halves run in the same runtime, in alternating batches, by switching the extra objects'
 //     root on and off between batches (and letting the world settle before timing).
 
+#include "bench_folder.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -28,7 +29,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -49,25 +49,6 @@ void register_types() {
     }();
     (void)once;
 }
-
-// A data folder of its own, removed at the end.
-class DataDir {
-public:
-    DataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "herocity-bench-XXXXXX");
-        if (!mkdtemp(tmpl.data()))
-            std::abort();
-        path_ = tmpl;
-    }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The game scene with the player under scripted control.
 class GameScene {
@@ -127,7 +108,7 @@ public:
 
 private:
     LogSinkScope quiet_;
-    DataDir data_;
+    hc::bench::BenchFolder data_{"player-bench"};
     std::unique_ptr<Runtime> rt_;
     Input* input_ = nullptr;
     std::uint64_t frame_ = 0;
