@@ -1,12 +1,13 @@
 #include "player/free_look_cam.hpp"
 
+#include "game_services/game_service.hpp"
+#include "game_services/tutorial_guide.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/statics.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/ui/input.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 
 #include <cmath>
@@ -98,11 +99,11 @@ void FreeLookCam::HandleRotationMovement() {
     const float y = read_axis(input, "Mouse Y");
 
     if (x != 0) {
-        const GameLinks& links = game_links();
+        TutorialGuide& tutorial = game_service<TutorialGuide>(scene());
         GameObject* guide = rotate_cam_guide.get();
-        if (guide && guide->active_self() && links.tutorial_mode()) {
+        if (guide && guide->active_self() && tutorial.tutorial_mode()) {
             guide->set_active(false);
-            links.next_tutorial(kLookTutorialStep);
+            tutorial.next_tutorial(kLookTutorialStep);
         }
     }
 

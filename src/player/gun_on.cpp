@@ -1,8 +1,9 @@
 #include "player/gun_on.hpp"
 
+#include "game_services/game_service.hpp"
+#include "game_services/tutorial_guide.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/ui/button.hpp"
-#include "player/game_links.hpp"
 
 namespace hc {
 
@@ -20,7 +21,7 @@ void set_last_child_clickable(GameObject& panel, bool on) {
 void gun_on::press() {
     GameObject* guide = pistol_btn_guidence.get();
     if (guide && guide->active_self() && game_object().name() == kTutorialGun &&
-        game_links().tutorial_mode()) {
+        game_service<TutorialGuide>(scene()).tutorial_mode()) {
         guide->set_active(false);
         if (GameObject* g = money_guidence.get())
             g->set_active(true);

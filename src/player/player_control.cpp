@@ -2,6 +2,8 @@
 // joysticks and the Run and Flash buttons into aiming, melee, running, flash running, the laser
 // and the vehicle step, and freezes the player while the game is paused.
 
+#include "game_services/game_service.hpp"
+#include "game_services/tutorial_guide.hpp"
 #include "platform/animation/animator_hash.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -9,7 +11,6 @@
 #include "platform/core/time.hpp"
 #include "platform/ui/input.hpp"
 #include "player/free_look_cam.hpp"
-#include "player/game_links.hpp"
 #include "player/player_describe.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
@@ -51,11 +52,11 @@ template <class Key> void set_bool(const P& p, Key key, bool on) {
 }
 
 // A tutorial pointer: while the tutorial runs and `guide` is shown, hide it and move on.
-void tutorial_step(const Ref<GameObject>& guide, std::int32_t next) {
-    const GameLinks& links = game_links();
-    if (links.tutorial_mode() && shown(guide)) {
+void tutorial_step(Scene& scene, const Ref<GameObject>& guide, std::int32_t next) {
+    TutorialGuide& tutorial = game_service<TutorialGuide>(scene);
+    if (tutorial.tutorial_mode() && shown(guide)) {
         set_active(guide, false);
-        links.next_tutorial(next);
+        tutorial.next_tutorial(next);
     }
 }
 
@@ -102,7 +103,7 @@ void Player_Tps_Controller::late_update() {
             FreeLookCam* rig = free_look_cam_script.get();
 
             if (Touch_joystick_optimise::move_joystick_touch)
-                tutorial_step(move_joystick_guide, 2);
+                tutorial_step(scene(), move_joystick_guide, 2);
 
             // The action joystick: aim with a gun, fight without one.
             if (Touch_joystick_optimise::action_joystick_touch) {
@@ -110,7 +111,7 @@ void Player_Tps_Controller::late_update() {
                 log::info("pressed");
                 bool engage = true;
                 if (!gun_name_selected.empty()) {
-                    tutorial_step(overview_joystick_guide, 4);
+                    tutorial_step(scene(), overview_joystick_guide, 4);
                     selected_gun_animation(gun_name_selected, true);
                     if (rig)
                         rig->smooth = 0;
@@ -158,7 +159,7 @@ void Player_Tps_Controller::late_update() {
                  player_stamina_functionality(kRunEnergy) > 0) ||
                 run_test) {
                 camer_zoom_back_optimized = true;
-                tutorial_step(run_joystick_guide, 3);
+                tutorial_step(scene(), run_joystick_guide, 3);
                 if (camera && camera->field_of_view <= static_cast<float>(zoom))
                     camera->field_of_view = lerpf(camera->field_of_view, static_cast<float>(zoom),
                                                   dt * static_cast<float>(zoom_smooth));
@@ -168,7 +169,7 @@ void Player_Tps_Controller::late_update() {
             } else if (input && input->get_button("Flash") &&
                        player_stamina_functionality(kRunEnergy) > 0) {
                 camer_zoom_back_optimized = true;
-                if (game_links().tutorial_mode() && shown(fly_btn_guide)) {
+                if (game_service<TutorialGuide>(scene()).tutorial_mode() && shown(fly_btn_guide)) {
                     set_active(fly_btn_guide, false);
                     set_active(move_joystick_guide, true);
                 }

@@ -2,12 +2,15 @@
 // the camera through the crosshair), its effects and damage, the clip counter, and the gun
 // pickups walked over.
 
+#include "game_services/car_damage.hpp"
+#include "game_services/character_damage.hpp"
+#include "game_services/game_service.hpp"
+#include "game_services/wanted_level.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/physics.hpp"
 #include "player/camera_shake_effect_action.hpp"
 #include "player/cross_hair.hpp"
-#include "player/game_links.hpp"
 #include "player/player_describe.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_pools.hpp"
@@ -92,13 +95,15 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
     if (hit && hit->collider) {
         Collider& struck = *hit->collider;
         GameObject& target = struck.game_object();
-        const GameLinks& links = game_links();
+        CharacterDamage& characters = game_service<CharacterDamage>(scene());
+        CarDamage& cars = game_service<CarDamage>(scene());
+        WantedLevel& wanted = game_service<WantedLevel>(scene());
         if (target.tag().find(must_have_enemy) != std::string::npos) {
             if (auto* anim = target.get_component<Animator>())
                 anim->set_bool("hit_impact", true);
-            links.health_system_ai_ragdoll(target, damage_selected);
+            characters.health_system_ai_ragdoll(target, damage_selected);
             if (GameObject* player = player_from_tag.get())
-                links.which_action_behaviour_should_perform_next(target, *player, 30);
+                characters.which_action_behaviour_should_perform_next(target, *player, 30);
             if (GameObject* blood = take_from_pool(
                     scene(), blood_impact.get(), parent_object_in_which_blood_impact_spawned.get(),
                     all_blood_impacts_spawned)) {
@@ -106,18 +111,18 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
                 blood->transform().set_position_and_rotation(hit->point, Quat{});
             }
             play_once(audio_source2, blood_impact_sound);
-            if (const auto health = links.character_health(target); health && *health <= 0)
-                links.police_five_stars();
+            if (const auto health = characters.health(target); health && *health <= 0)
+                wanted.police_five_stars();
         } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
             if (const GameObject* sparks = car_collide_particle.get())
                 scene().instantiate(*sparks, hit->point, Quat{});
             GameObject* car = car_of(struck);
             if (car)
-                links.car_health_add(*car, -static_cast<float>(damage_selected));
+                cars.car_health_add(*car, -static_cast<float>(damage_selected));
             play_once(audio_source2, car_collide_sound);
             if (car)
-                if (const auto health = links.car_health(*car); health && *health <= 0)
-                    links.police_five_stars();
+                if (const auto health = cars.car_health(*car); health && *health <= 0)
+                    wanted.police_five_stars();
         }
     }
     bullets_in_clip = sat_sub(bullets_in_clip, 1);

@@ -1,9 +1,10 @@
 // The quick-action panel: time slows while the player picks a gun or a combo from it.
 
+#include "game_services/game_service.hpp"
+#include "game_services/tutorial_guide.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
-#include "player/game_links.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/save_playerpref.hpp"
@@ -18,7 +19,7 @@ namespace {
 } // namespace
 
 void Player_Tps_Controller::Instant_action() {
-    if (game_links().tutorial_mode() && shown(instant_selection_guidence)) {
+    if (game_service<TutorialGuide>(scene()).tutorial_mode() && shown(instant_selection_guidence)) {
         set_active(instant_selection_guidence, false);
         set_active(instant_pistol_selection_guidence, true);
     }
@@ -37,8 +38,8 @@ void Player_Tps_Controller::Instant_action() {
 }
 
 void Player_Tps_Controller::Equipped_guns_for_instant_action(const std::string& name) {
-    if (game_links().tutorial_mode() && shown(instant_pistol_selection_guidence) &&
-        name == "Pistol") {
+    if (game_service<TutorialGuide>(scene()).tutorial_mode() &&
+        shown(instant_pistol_selection_guidence) && name == "Pistol") {
         set_active(instant_pistol_selection_guidence, false);
         set_active(overview_joystick_guide, true);
     }

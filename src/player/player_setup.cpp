@@ -137,9 +137,6 @@ void Player_Tps_Controller::on_start() {
     player_default_home_pos_x = home.x;
     player_default_home_pos_y = home.y;
     player_default_home_pos_z = home.z;
-    // The ragdoll type comes with its own feature; found by its registered name once it exists.
-    if (const TypeInfo* ragdoll = TypeRegistry::global().find("RagdollHelper"))
-        ragdoll_script_functionality = self.get_component(*ragdoll);
 
     // 6.
     show_score_or_money();

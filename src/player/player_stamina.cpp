@@ -1,9 +1,10 @@
 // The stamina pool that running, flash running and the laser draw on, and the offer to refill
 // it by watching an advert. Stamina is counted per frame, not per second.
 
+#include "game_services/game_service.hpp"
+#include "game_services/rewarded_adverts.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
-#include "player/game_links.hpp"
 #include "player/player_describe.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
@@ -77,12 +78,12 @@ void Player_Tps_Controller::no_stamina_off() {
 }
 
 void Player_Tps_Controller::continue_watch_reward_fillup_stamina() {
-    game_links().rewarded_video();
+    game_service<RewardedAdverts>(scene()).ShowRavixRewardedVideo();
     refill(*this, default_saved_stamina);
 }
 
 void Player_Tps_Controller::continue_watch_reward_fillup_stamina_50() {
-    game_links().rewarded_video();
+    game_service<RewardedAdverts>(scene()).ShowRavixRewardedVideo();
     refill(*this, default_saved_stamina / 2);
 }
 

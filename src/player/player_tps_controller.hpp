@@ -111,8 +111,6 @@ public:
     Ref<Rigidbody> rb;
     float player_default_home_pos_x = 0, player_default_home_pos_y = 0,
           player_default_home_pos_z = 0;
-    // The ragdoll companion comes with the ragdoll feature; until then it is never found.
-    Ref<Component> ragdoll_script_functionality;
 
     // Selected gun: the gun in the hand.
     std::string gun_name_selected;
@@ -153,13 +151,12 @@ public:
     Ref<Transform> trigger_object_hitting_car;
     Ref<Rigidbody> cache_rigidbody_trigger_kick_car_object;
     // The car component of the seat left last; cars come with the traffic feature.
-    Ref<Component> car_ai_get_components;
+    Ref<GameObject> car_ai_get_components; // the car whose seat trigger the player left
     std::int32_t bike_number = 0;
     Ref<AudioSource> flash_run_sound;
     Ref<AudioSource> laser_audio;
     Ref<GameObject> lazer_object;
-    Ref<GameObject> move_joystick_guide, overview_joystick_guide, run_joystick_guide,
-        fly_btn_guide;
+    Ref<GameObject> move_joystick_guide, overview_joystick_guide, run_joystick_guide, fly_btn_guide;
     Ref<AudioSource> audio_source;
     AssetRef<AudioClip> jump_start_sound, walk_sound, walk_sound2;
     AssetRef<AudioClip> button_sound_1, button_sound_2, button_sound_3;

@@ -1,12 +1,13 @@
 // What the player walks into: car and bike seats, cash, cars that can be kicked, gun pickups.
 
+#include "game_services/car_damage.hpp"
+#include "game_services/game_service.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/kits/bike_controller.hpp"
 #include "platform/kits/bike_switcher.hpp"
 #include "platform/physics/collider.hpp"
-#include "player/game_links.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
@@ -58,7 +59,8 @@ void Player_Tps_Controller::on_trigger_exit(Collider& other) {
     if (hit.compare_tag("car_sit_trigger")) {
         log::info("Exit enter");
         set_active(car_drive_btn, false);
-        car_ai_get_components = game_links().car_component(hit.transform().root().game_object());
+        GameObject& car = hit.transform().root().game_object();
+        car_ai_get_components = game_service<CarDamage>(scene()).is_car(car) ? &car : nullptr;
         isenter = false;
     }
     if (hit.compare_tag("bike_sit_trigger"))

@@ -1,5 +1,7 @@
 #include "player/third_person_user_control.hpp"
 
+#include "game_services/game_service.hpp"
+#include "game_services/ragdolls.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
@@ -8,7 +10,6 @@
 #include "platform/core/transform.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/input.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
 #include "state/game_state.hpp"
@@ -37,7 +38,7 @@ void ThirdPersonUserControl::on_start() {
 }
 
 bool ThirdPersonUserControl::held_still() const {
-    return Pause_functionality::pause || game_links().ragdolled(game_object());
+    return Pause_functionality::pause || game_service<Ragdolls>(scene()).ragdolled(game_object());
 }
 
 void ThirdPersonUserControl::latch_jump() {

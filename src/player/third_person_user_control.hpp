@@ -21,9 +21,6 @@ public:
     Vec3 m_CamForward{};
     Vec3 m_Move{};
     bool m_Jump = false; // latched until a physics step consumes it
-    // The ragdoll companion comes with the ragdoll feature; its state is read through
-    // game_links().ragdolled meanwhile.
-    Ref<Component> ragdoll;
 
     void on_create() override;
     void on_start() override;

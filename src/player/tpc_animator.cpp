@@ -1,12 +1,13 @@
 // Feeding the animator's locomotion parameters, the flight moves towards the crosshair, and
 // root motion turned into body velocity.
 
+#include "game_services/game_service.hpp"
+#include "game_services/tutorial_guide.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/ui/input.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
 
@@ -92,9 +93,9 @@ void ThirdPersonCharacter::update_animator(Vec3 move, float dt) {
         fly_towards_crosshair(move, dt);
     } else if (Player_Tps_Controller::flash_mode) {
         GameObject* guide = jump_joystick_guide.get();
-        if (guide && guide->active_self() && game_links().tutorial_mode()) {
+        if (guide && guide->active_self() && game_service<TutorialGuide>(scene()).tutorial_mode()) {
             guide->set_active(false);
-            game_links().next_tutorial(2);
+            game_service<TutorialGuide>(scene()).next_tutorial(2);
         }
         animator->set_float(kForward, m_ForwardAmount * m_MoveSpeedMultiplier, kForwardDamp, dt);
         animator->set_float(kTurn, m_TurnAmount * m_MoveSpeedMultiplier, kTurnDamp, dt);

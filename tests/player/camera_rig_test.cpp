@@ -286,10 +286,8 @@ TEST_F(CameraRig, PointerLockFollowsTheRig) {
 }
 
 TEST_F(CameraRig, FirstLookDuringTheTutorialHidesTheHintOnce) {
-    bool tutorial = true;
-    std::vector<std::int32_t> steps;
-    game_links().tutorial_mode_hook = [&] { return tutorial; };
-    game_links().next_tutorial_hook = [&](std::int32_t s) { steps.push_back(s); };
+    fakes.tutorial = true;
+    const std::vector<std::int32_t>& steps = fakes.tutorial_steps;
     const std::string scene =
         rig_scene(R"("m_AutoTargetPlayer": false, "rotate_cam_guide": "#guide")",
                   R"(, {"name": "Guide", "id": "guide"})");
@@ -303,7 +301,7 @@ TEST_F(CameraRig, FirstLookDuringTheTutorialHidesTheHintOnce) {
     EXPECT_FALSE(object("/Guide").active_self());
     EXPECT_EQ(steps, std::vector<std::int32_t>{4});
 
-    tutorial = false;
+    fakes.tutorial = false;
     world.load(scene);
     world.frames(2);
     EXPECT_TRUE(object("/Guide").active_self());

@@ -21,9 +21,9 @@
 #include "platform/ui/ui_types.hpp"
 #include "player/cross_hair.hpp"
 #include "player/free_look_cam.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
+#include "support/fake_game_services.hpp"
 #include "support/test_world.hpp"
 
 #include <fstream>
@@ -115,7 +115,7 @@ inline std::string control_scene(const std::string& extra_fields = "",
 
 class ControlTest : public ::testing::Test {
 protected:
-    ControlTest() : saved_links_(game_links()) {
+    ControlTest() {
         static const bool once = [] {
             register_ui_types();
             register_physics_types();
@@ -131,9 +131,6 @@ protected:
             return true;
         }();
         (void)once;
-        game_links() = GameLinks{};
-        game_links().rewarded_video_hook = [this] { calls.push_back("rewarded video"); };
-        game_links().tutorial_mode_hook = [] { return false; };
 
         RuntimeOptions o;
         o.data_dir = data_.path();
@@ -148,11 +145,9 @@ protected:
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Device>());
         s.add_service(std::make_unique<BikeSwitcher>());
+        install_fake_game_services(s, fakes);
     }
-    ~ControlTest() override {
-        world_.reset();
-        game_links() = saved_links_;
-    }
+    ~ControlTest() override { world_.reset(); }
 
     // Loads the scene and runs its first frame (the start hooks).
     void start(const std::string& extra_fields = "", const std::string& extra_objects = "") {
@@ -189,13 +184,13 @@ protected:
         return out;
     }
 
-    std::vector<std::string> calls; // hooks into later features, in order
+    GameServiceCalls fakes; // calls into other subsystems, in order
+    std::vector<std::string>& calls = fakes.calls;
 
 private:
     TempDir data_;
     TempDir scenes_;
     std::optional<TestWorld> world_;
-    GameLinks saved_links_;
 };
 
 } // namespace hc::test

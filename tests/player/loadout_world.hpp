@@ -14,11 +14,11 @@
 #include "platform/ui/audio.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/ui_types.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 #include "player/player_types.hpp"
 #include "player/third_person_character.hpp"
 #include "player/third_person_user_control.hpp"
+#include "support/fake_game_services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -167,16 +167,10 @@ inline std::string loadout_scene(const std::string& extra_fields = "",
 }
 
 // Every call a hook received, as text, in order.
-struct LinkCalls {
-    std::vector<std::string> calls;
-    std::map<std::string, float> character_health; // by object name; absent: no health
-    std::map<std::string, float> car_health;       // by car object name
-    bool tutorial = false;
-};
 
 class LoadoutTest : public ::testing::Test {
 protected:
-    LoadoutTest() : saved_links_(game_links()) {
+    LoadoutTest() {
         static const bool once = [] {
             register_ui_types();
             register_physics_types();
@@ -188,13 +182,9 @@ protected:
             return true;
         }();
         (void)once;
-        install_links();
         launch();
     }
-    ~LoadoutTest() override {
-        world_.reset();
-        game_links() = saved_links_;
-    }
+    ~LoadoutTest() override { world_.reset(); }
 
     // Starts a fresh run on the same data folder.
     void launch() {
@@ -208,6 +198,7 @@ protected:
         s.add_service(std::make_unique<Audio>());
         s.add_service(std::make_unique<Animation>());
         s.add_service(std::make_unique<Physics>(s));
+        install_fake_game_services(s, links);
     }
 
     // Loads the scene and runs its first frame (the start hooks).
@@ -263,43 +254,9 @@ protected:
         return out;
     }
 
-    LinkCalls links;
+    GameServiceCalls links; // calls into other subsystems, in order
 
 private:
-    void install_links() {
-        GameLinks& l = game_links();
-        l = GameLinks{};
-        l.health_system_ai_ragdoll_hook = [this](GameObject& c, std::int32_t damage) {
-            links.calls.push_back("damage " + c.name() + " " + std::to_string(damage));
-            if (auto it = links.character_health.find(c.name()); it != links.character_health.end())
-                it->second -= static_cast<float>(damage);
-        };
-        l.character_health_hook = [this](GameObject& c) -> std::optional<float> {
-            auto it = links.character_health.find(c.name());
-            if (it == links.character_health.end())
-                return std::nullopt;
-            return it->second;
-        };
-        l.which_action_behaviour_should_perform_next_hook = [this](GameObject& c, GameObject& p,
-                                                                   std::int32_t v) {
-            links.calls.push_back("react " + c.name() + " to " + p.name() + " " +
-                                  std::to_string(v));
-        };
-        l.car_health_add_hook = [this](GameObject& car, float amount) {
-            links.calls.push_back("car " + car.name() + " " + std::to_string(int(amount)));
-            links.car_health[car.name()] += amount;
-        };
-        l.car_health_hook = [this](GameObject& car) -> std::optional<float> {
-            auto it = links.car_health.find(car.name());
-            if (it == links.car_health.end())
-                return std::nullopt;
-            return it->second;
-        };
-        l.police_five_stars_hook = [this] { links.calls.push_back("police"); };
-        l.tutorial_mode_hook = [this] { return links.tutorial; };
-    }
-
-    GameLinks saved_links_;
     TempDir data_;
     std::optional<TestWorld> world_;
 };

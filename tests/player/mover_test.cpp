@@ -2,7 +2,6 @@
 // crouching under a ceiling, pausing and root motion.
 
 #include "mover_world.hpp"
-#include "player/game_links.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
 
@@ -16,18 +15,13 @@ using P = Player_Tps_Controller;
 class Mover : public test::MoverTest {
 protected:
     Mover() { clear_flags(); }
-    ~Mover() override {
-        clear_flags();
-        game_links() = saved_links_;
-    }
+    ~Mover() override { clear_flags(); }
     static void clear_flags() {
         P::isflying = P::shoot_pressed = P::run_player = P::flash_mode = false;
         Pause_functionality::pause = false;
     }
     // Lets the body come to rest on the ground.
     void settle() { world.seconds(0.5); }
-
-    GameLinks saved_links_ = game_links();
 };
 
 struct ScaleCase {
@@ -250,7 +244,7 @@ class HeldStill : public Mover, public testing::WithParamInterface<HoldCase> {};
 
 TEST_P(HeldStill, NothingMovesWhilePausedOrRagdolled) {
     const HoldCase& c = GetParam();
-    game_links().ragdolled_hook = [&](GameObject&) { return c.ragdolled; };
+    fakes.ragdolled = c.ragdolled;
     load();
     settle();
     Pause_functionality::pause = c.paused;

@@ -11,6 +11,7 @@
 #include "platform/ui/input.hpp"
 #include "player/third_person_character.hpp"
 #include "player/third_person_user_control.hpp"
+#include "support/fake_game_services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Animation>());
         s.add_service(std::make_unique<Input>(world.runtime().time()));
+        install_fake_game_services(s, fakes);
     }
 
     void load(const MoverSceneOptions& o = {}) {
@@ -91,6 +93,7 @@ protected:
     Animator& animator() { return *hero().get_component<Animator>(); }
     Input& input() { return world.scene().input(); }
 
+    GameServiceCalls fakes; // outlives the world, whose services write into it
     TestWorld world;
 };
 

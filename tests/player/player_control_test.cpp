@@ -309,11 +309,8 @@ const std::string kSeats = R"(,
         "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]})";
 
 TEST_F(ControlTest, CarSeatShowsDriveAndLeavingItLogsExitEnter) {
-    std::vector<std::string> asked;
-    game_links().car_component_hook = [&asked](GameObject& o) -> Component* {
-        asked.push_back(o.name());
-        return o.get_component<Component>();
-    };
+    fakes.car_health["Car"] = 100;
+    const std::vector<std::string>& asked = fakes.cars_asked;
     start("", kSeats + R"(, {"name": "CarBody", "components": [{"type": "Rigidbody"}]})");
     world().frames(3);
     Player_Tps_Controller& p = player();

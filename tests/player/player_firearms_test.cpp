@@ -135,7 +135,7 @@ TEST_F(Firearms, ATargetOutOfRangeIsNotHit) {
 
 struct Aftermath {
     const char* name;
-    std::optional<float> health_before;
+    std::optional<std::int32_t> health_before;
     bool police;
 };
 
@@ -153,9 +153,9 @@ TEST_P(FirearmsKill, AShotLeavingTheCharacterAtZeroOrLessRaisesTheWantedLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FirearmsKill,
-                         ::testing::Values(Aftermath{"Survives", 26.0f, false},
-                                           Aftermath{"DropsToZero", 25.0f, true},
-                                           Aftermath{"DropsBelowZero", 10.0f, true},
+                         ::testing::Values(Aftermath{"Survives", 26, false},
+                                           Aftermath{"DropsToZero", 25, true},
+                                           Aftermath{"DropsBelowZero", 10, true},
                                            Aftermath{"NoHealthComponent", std::nullopt, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -250,7 +250,7 @@ TEST_F(PlayerParts, PistolTabMovesTheTutorialOnToBuying) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tab << c.tutorial << c.guide_active);
-        game_links().tutorial_mode_hook = [t = c.tutorial] { return t; };
+        fakes.tutorial = c.tutorial;
         world.load(market_scene(c.tab, c.guide_active));
         component<Button>(std::string("/Market/") + c.tab).click();
         EXPECT_EQ(object("/Market/GuideTab").active_self(), c.guide_active && !c.moves_on);

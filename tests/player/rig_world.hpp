@@ -11,8 +11,8 @@
 #include "platform/render/render_types.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/ui_types.hpp"
-#include "player/game_links.hpp"
 #include "player/player_types.hpp"
+#include "support/fake_game_services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ protected:
         s.add_service(std::make_unique<Input>(world.runtime().time()));
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Animation>());
+        install_fake_game_services(s, fakes);
     }
-    ~RigWorld() override { game_links() = saved_links_; }
 
     Scene& scene() { return world.scene(); }
     Input& input() { return *scene().service<Input>(); }
@@ -51,10 +51,8 @@ protected:
     }
     void set_time_scale(float s) { world.runtime().mutable_time().set_time_scale(s); }
 
+    GameServiceCalls fakes; // outlives the world, whose services write into it
     TestWorld world;
-
-private:
-    GameLinks saved_links_ = game_links();
 };
 
 } // namespace hc::test
