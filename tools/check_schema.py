@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the shipped scene files and the scene fixtures of the tests against
-schema/scene.schema.json. Prints one line per problem (file: json-pointer: message) and exits 1
-if there is any. Needs the jsonschema package (Debian: python3-jsonschema)."""
+schema/scene.schema.json, or with --report FILE... run reports against schema/report.schema.json.
+Prints one line per problem (file: json-pointer: message) and exits 1 if there is any. Needs the
+jsonschema package (Debian: python3-jsonschema)."""
 
 import json
 import pathlib
@@ -18,19 +19,26 @@ def pointer(path):
     return "/" + "/".join(str(p).replace("~", "~0").replace("/", "~1") for p in path)
 
 
-def main():
-    schema = json.loads((ROOT / "schema" / "scene.schema.json").read_text())
+def check(schema_name, files):
+    schema = json.loads((ROOT / "schema" / schema_name).read_text())
     validator = jsonschema.Draft202012Validator(schema)
     problems = 0
-    for f in SCENES + FIXTURES:
+    for f in files:
         doc = json.loads(f.read_text())
+        name = f.relative_to(ROOT) if f.is_relative_to(ROOT) else f
         for e in sorted(validator.iter_errors(doc), key=lambda e: list(e.absolute_path)):
-            print("%s: %s: %s" % (f.relative_to(ROOT), pointer(e.absolute_path), e.message))
+            print("%s: %s: %s" % (name, pointer(e.absolute_path), e.message))
             problems += 1
     if problems:
         return 1
-    print("schema: %d scene files match schema/scene.schema.json" % len(SCENES + FIXTURES))
+    print("schema: %d files match schema/%s" % (len(files), schema_name))
     return 0
+
+
+def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--report":
+        return check("report.schema.json", [pathlib.Path(a).resolve() for a in sys.argv[2:]])
+    return check("scene.schema.json", SCENES + FIXTURES)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ struct AppOptions {
     std::filesystem::path scenes_dir = "scenes";
     std::filesystem::path script; // empty: the scenes folder's default script
     double seconds = 0;           // 0: the script's length plus a few seconds
+    std::filesystem::path report; // empty: no report file
 };
 
 int run_play(const AppOptions& options);

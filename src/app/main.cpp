@@ -1,6 +1,6 @@
 // herocity: plays the game headless, and inspects saved state.
 //
-//   herocity play  [--data-dir DIR] [--scenes DIR] [--seconds S] [--script FILE]
+//   herocity play  [--data-dir DIR] [--scenes DIR] [--seconds S] [--script FILE] [--report FILE]
 //   herocity saves [--data-dir DIR]
 //
 // Exit status: 0 done, 1 usage, 2 bad input (scene file, script, save folder).
@@ -17,6 +17,7 @@ namespace {
 void usage() {
     std::fputs(
         "usage: herocity play [--data-dir DIR] [--scenes DIR] [--seconds S] [--script FILE]\n"
+        "                     [--report FILE]\n"
         "       herocity saves [--data-dir DIR]\n",
         stderr);
 }
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
             options.scenes_dir = value();
         } else if (arg == "--script") {
             options.script = value();
+        } else if (arg == "--report") {
+            options.report = value();
         } else if (arg == "--seconds") {
             const char* v = value();
             char* end = nullptr;

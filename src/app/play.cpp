@@ -1,5 +1,6 @@
 #include "app/commands.hpp"
 #include "app/player_report.hpp"
+#include "app/run_report.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
@@ -13,6 +14,7 @@
 #include "state/save_playerpref.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 
 namespace hc {
@@ -93,6 +95,7 @@ int run_play(const AppOptions& options) {
         return 2;
     }
     current = runtime.get();
+    RunReport& run_report = runtime->scene().add_service(std::make_unique<RunReport>(*runtime));
     runtime->on_scene_entered = [](const std::string& name) {
         log::info("scene entered: " + name);
     };
@@ -109,6 +112,7 @@ int run_play(const AppOptions& options) {
     for (int i = 0; i < frames; ++i) {
         runtime->frame();
         report.observe(*runtime);
+        run_report.observe(*runtime);
         if (!runtime->load_error().empty()) {
             std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
             return 2;
@@ -120,6 +124,18 @@ int run_play(const AppOptions& options) {
                 Save_Playerpref::Get_Save_int(Enum_save_var::score));
     for (const std::string& line : report.lines())
         std::printf("%s\n", line.c_str());
+    for (const std::string& line : run_report.summary_lines())
+        std::printf("%s\n", line.c_str());
+    if (!options.report.empty()) {
+        std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
+        out << run_report.json();
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "herocity: %s: cannot write the report\n",
+                         options.report.string().c_str());
+            return 2;
+        }
+    }
     return 0;
 }
 

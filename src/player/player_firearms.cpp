@@ -5,6 +5,7 @@
 #include "game_services/car_damage.hpp"
 #include "game_services/character_damage.hpp"
 #include "game_services/game_service.hpp"
+#include "game_services/telemetry.hpp"
 #include "game_services/wanted_level.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
@@ -92,6 +93,11 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
         hit = physics->raycast(origin, direction, static_cast<float>(range_selected),
                                static_cast<std::uint32_t>(layer_to_shoot_m_Mask));
     }
+    const GameObject* struck_object =
+        hit && hit->collider ? &hit->collider->game_object() : nullptr;
+    game_service<Telemetry>(scene()).event(
+        "shot", {EventField::name_or_null("hit", struck_object ? struck_object->name() : "")},
+        hit ? hit->point : transform().position());
     if (hit && hit->collider) {
         Collider& struck = *hit->collider;
         GameObject& target = struck.game_object();

@@ -2,6 +2,7 @@
 
 #include "game_services/car_damage.hpp"
 #include "game_services/game_service.hpp"
+#include "game_services/telemetry.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
@@ -39,6 +40,8 @@ void Player_Tps_Controller::on_trigger_enter(Collider& other) {
         if (AudioSource* a = audio_source2.get())
             a->play_one_shot(pickup_sound_effect);
         add_money(how_much_person_can_pay);
+        game_service<Telemetry>(scene()).event("cash_pickup", {{"amount", how_much_person_can_pay}},
+                                               hit.transform().position());
         start_routine(money_informer_iterator(), "money_informer_iterator");
         show_score_or_money();
         scene().destroy(hit);

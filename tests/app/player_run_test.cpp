@@ -63,11 +63,14 @@ protected:
         const fs::path data = tmp_->path() / "data";
         const std::vector<std::string> args{"play", "--data-dir", data.string(), "--scenes",
                                             HEROCITY_SCENES_DIR};
-        first_ = run(args, tmp_->path());
+        std::vector<std::string> reporting = args;
+        reporting.insert(reporting.end(), {"--report", report_path().string()});
+        first_ = run(reporting, tmp_->path());
         second_ = run(args, tmp_->path());
         saves_ = run({"saves", "--data-dir", data.string()}, tmp_->path());
     }
     static void TearDownTestSuite() { tmp_.reset(); }
+    static fs::path report_path() { return tmp_->path() / "report.json"; }
 
     static inline std::unique_ptr<TempDir> tmp_;
     static inline RunResult first_, second_, saves_;
@@ -130,6 +133,30 @@ TEST_F(TwoPlays, TheSecondPlayStartsWithTheAmmunitionTheFirstSaved) {
     // `herocity saves` decodes the same records the summary printed.
     ASSERT_EQ(saves_.status, 0) << saves_.err;
     EXPECT_EQ(saved_rounds(saves_.out), saved_rounds(second_.out));
+}
+
+TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    const std::string report = read_file(report_path());
+    ASSERT_THAT(report, HasSubstr("\"seconds\":[")) << report.substr(0, 200);
+    const std::string check =
+        "/usr/bin/python3 " HEROCITY_SOURCE_DIR "/tools/check_schema.py --report " +
+        report_path().string() + " > " + (tmp_->path() / "schema.txt").string();
+    EXPECT_EQ(std::system(check.c_str()), 0) << read_file(tmp_->path() / "schema.txt");
+
+    // A sample per whole second of the run, and one event per shot the summary counted.
+    int shots = 0, reloads = 0;
+    for (const std::string& line : lines_of(first_.out))
+        std::sscanf(line.c_str(), "player: %d shots, %d reloads", &shots, &reloads);
+    std::size_t shot_events = 0;
+    for (auto at = report.find("\"type\":\"shot\""); at != std::string::npos;
+         at = report.find("\"type\":\"shot\"", at + 1))
+        ++shot_events;
+    EXPECT_EQ(shot_events, static_cast<std::size_t>(shots));
+    EXPECT_THAT(report,
+                HasSubstr("\"totals\":{\"shot\":{\"count\":" + std::to_string(shots) + "}"));
+    EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
+    EXPECT_THAT(first_.out, HasSubstr("events: shot " + std::to_string(shots)));
 }
 
 } // namespace

@@ -1,0 +1,178 @@
+#include "app/run_report.hpp"
+
+#include "app/json_out.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
+#include "player/player_tps_controller.hpp"
+#include "state/game_state.hpp"
+#include "state/save_playerpref.hpp"
+
+#include <limits>
+
+namespace hc {
+
+namespace {
+
+// Population kinds by tag: who counts as a walker, as police, as a car.
+constexpr std::string_view kWalkerTags[] = {"Enemy_Civilian", "Enemy_Gangster", "Enemy_Army"};
+constexpr std::string_view kPoliceTags[] = {"Enemy_Police"};
+constexpr std::string_view kCarTags[] = {"AI_Cars", "Five_Star"};
+
+template <std::size_t N>
+std::int32_t active_with_tags(const Scene& scene, const std::string_view (&tags)[N]) {
+    std::size_t n = 0;
+    for (std::string_view tag : tags)
+        n += scene.find_all_with_tag(tag).size();
+    return static_cast<std::int32_t>(n);
+}
+
+void write_value(JsonOut& out, const EventValue& v) {
+    std::visit(
+        [&out](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                out.null();
+            else if constexpr (std::is_same_v<T, bool>)
+                out.boolean(x);
+            else if constexpr (std::is_same_v<T, std::int64_t>)
+                out.integer(x);
+            else if constexpr (std::is_same_v<T, double>)
+                out.real(x);
+            else if constexpr (std::is_same_v<T, std::string>)
+                out.string(x);
+            else
+                out.vec3(x);
+        },
+        v);
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
+        return std::numeric_limits<std::int64_t>::max();
+    if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b)
+        return std::numeric_limits<std::int64_t>::min();
+    return a + b;
+}
+
+} // namespace
+
+void RunReport::event(std::string_view type, std::initializer_list<EventField> fields,
+                      std::optional<Vec3> where) {
+    Event e;
+    e.t = runtime_.time().time_precise();
+    e.type = type;
+    e.where = where;
+    e.fields.reserve(fields.size());
+    auto it = totals_.find(type);
+    if (it == totals_.end())
+        it = totals_.emplace(std::string(type), Total{}).first;
+    Total& total = it->second;
+    ++total.count;
+    for (const EventField& f : fields) {
+        e.fields.emplace_back(std::string(f.key), f.value);
+        if (f.key == "amount")
+            if (const auto* n = std::get_if<std::int64_t>(&f.value)) {
+                total.amount = saturating_add(total.amount, *n);
+                total.has_amount = true;
+            }
+    }
+    events_.push_back(std::move(e));
+}
+
+void RunReport::observe(Runtime& runtime) {
+    const double now = runtime.time().time_precise();
+    while (next_second_ <= now && next_second_ < std::numeric_limits<std::int32_t>::max()) {
+        Sample s;
+        s.t = next_second_++;
+        s.cash = Save_Playerpref::Get_Save_int(Enum_save_var::score);
+        if (const Player_Tps_Controller* p = Player_Tps_Controller::tps_controller.get()) {
+            s.player_seen = true;
+            s.position = p->transform().position();
+            s.health = p->player_health;
+            s.stamina = p->player_stamina;
+        }
+        const Scene& scene = runtime.scene();
+        s.walkers = active_with_tags(scene, kWalkerTags);
+        s.police = active_with_tags(scene, kPoliceTags);
+        s.cars = active_with_tags(scene, kCarTags);
+        samples_.push_back(std::move(s));
+    }
+}
+
+std::int64_t RunReport::count(std::string_view type) const {
+    auto it = totals_.find(type);
+    return it == totals_.end() ? 0 : it->second.count;
+}
+
+std::string RunReport::json() const {
+    JsonOut out;
+    out.begin_object().key("seconds").begin_array();
+    for (const Sample& s : samples_) {
+        out.newline().begin_object();
+        out.key("t").integer(s.t).key("cash").integer(s.cash).key("player");
+        if (s.player_seen) {
+            out.begin_object()
+                .key("position")
+                .vec3(s.position)
+                .key("health")
+                .real(s.health, 2)
+                .key("stamina")
+                .real(s.stamina, 2)
+                .key("vehicle");
+            if (s.vehicle.empty())
+                out.null();
+            else
+                out.string(s.vehicle);
+            out.end_object();
+        } else {
+            out.null();
+        }
+        out.key("population")
+            .begin_object()
+            .key("walkers")
+            .integer(s.walkers)
+            .key("police")
+            .integer(s.police)
+            .key("cars")
+            .integer(s.cars)
+            .end_object();
+        out.end_object();
+    }
+    out.end_array().key("events").begin_array();
+    for (const Event& e : events_) {
+        out.newline().begin_object().key("t").real(e.t).key("type").string(e.type);
+        for (const auto& [k, v] : e.fields) {
+            out.key(k);
+            write_value(out, v);
+        }
+        if (e.where)
+            out.key("at").vec3(*e.where);
+        out.end_object();
+    }
+    out.end_array().newline().key("totals").begin_object();
+    for (const auto& [type, total] : totals_) {
+        out.key(type).begin_object().key("count").integer(total.count);
+        if (total.has_amount)
+            out.key("amount").integer(total.amount);
+        out.end_object();
+    }
+    out.end_object().end_object().newline();
+    return out.text();
+}
+
+std::vector<std::string> RunReport::summary_lines() const {
+    if (totals_.empty())
+        return {};
+    std::string line = "events:";
+    for (const auto& [type, total] : totals_) {
+        line += " " + type + " " + std::to_string(total.count);
+        if (total.has_amount)
+            line += " ($" + std::to_string(total.amount) + ")";
+        line += ',';
+    }
+    line.pop_back();
+    return {line};
+}
+
+} // namespace hc
