@@ -190,7 +190,11 @@ void Player_Tps_Controller::late_update() {
                         camera->field_of_view =
                             lerpf(camera->field_of_view, static_cast<float>(default_zoom_cam),
                                   dt * static_cast<float>(zoom_smooth));
-                    set_time_scale_and_step(scene(), 1);
+                    // Only the run's own slow-down is undone: a pause or the quick-action slow
+                    // motion set meanwhile keeps its time scale.
+                    if (time_scale_set_by_run && time().time_scale() == *time_scale_set_by_run)
+                        set_time_scale_and_step(scene(), 1);
+                    time_scale_set_by_run.reset();
                     if (mover) {
                         mover->m_MoveSpeedMultiplier = 1;
                         mover->m_AnimSpeedMultiplier = 1;

@@ -222,9 +222,10 @@ void Player_Tps_Controller::copy_gun_to_selected(const Guns& g, bool with_owned)
 }
 
 const Guns* Player_Tps_Controller::take_gun(const std::string& name) {
-    // The gun list keeps the values read at start while shots and reloads save only the record;
-    // refreshing the entry first keeps a selection from handing back spent ammunition.
-    Load(name);
+    clip_put_away.resize(guns.size(), -1);
+    for (std::size_t i = 0; i < guns.size(); ++i)
+        if (const GameObject* held = guns[i].Gun.get(); held && held->name() == gun_name_selected)
+            clip_put_away[i] = bullets_in_clip;
     Animator* a = m_Animator.get();
     const Guns* taken = nullptr;
     for (const Guns& g : guns) {

@@ -107,16 +107,12 @@ void Player_Tps_Controller::Save_ALL(const std::string& file_name, std::int32_t 
 
 void Player_Tps_Controller::bullet_clips_calculation_startup(std::int32_t total,
                                                              std::int32_t clip) {
-    if (total < clip) {
-        // A short reserve goes into the clip whole; the record keeps its reserve.
-        total_bullets_selected = 0;
-        bullets_in_clip = total;
-    } else {
-        bullets_in_clip = clip;
-        total_bullets_selected = sat_sub(total, clip);
-        Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
-                 damage_selected, range_selected, equipped_selected);
-    }
+    // A short reserve goes into the clip whole. The record holds what is left either way, so
+    // rounds loaded into the clip do not come back after a restart.
+    bullets_in_clip = std::max(0, std::min(total, clip));
+    total_bullets_selected = sat_sub(total, bullets_in_clip);
+    Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
+             damage_selected, range_selected, equipped_selected);
     if (Animator* a = m_Animator.get())
         a->set_bool("Reloading", false);
 }

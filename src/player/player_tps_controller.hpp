@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,12 @@ public:
     std::int32_t offset_X_selected = 0, offset_y_selected = 0, offset_Z_selected = 0;
     bool equipped_selected = false;
     std::int32_t bullets_in_clip = 0;
+    // Run-time: the rounds left in each gun's clip when it was put away, by index in `guns`
+    // (-1: not loaded this run), so a quick selection hands back that gun's own clip.
+    std::vector<std::int32_t> clip_put_away;
+    // Run-time: the time scale the run's flash set, restored to 1 when running ends, and only
+    // while it still holds (a pause or the quick-action slow motion set since is left alone).
+    std::optional<float> time_scale_set_by_run;
 
     // ---- control loop and camera ----
     bool Drive = false;
@@ -250,10 +257,12 @@ public:
     // Copies a gun entry into the selected-gun state; `with_owned` copies equipped_gun_bool too.
     void copy_gun_to_selected(const Guns& gun, bool with_owned);
     // Takes the gun of this name into the hand, as a pickup and the quick selection both do:
-    // its entry refreshed from its record, the other guns put away, the previous pose bool
-    // cleared, the entry copied into the selected-gun state (with its ownership). Returns the
-    // entry, or null when no gun has the name.
+    // the clip of the gun held before remembered, the other guns put away, the previous pose
+    // bool cleared, the entry copied into the selected-gun state (with its ownership). Returns
+    // the entry, or null when no gun has the name.
     const Guns* take_gun(const std::string& name);
+    // Sets the time scale for flash running; the control loop restores it when running ends.
+    void set_run_time_scale(float scale);
     // Shows the clip and the reserve on the HUD counter.
     void show_bullets_counter();
     // The gun record this component wrote last. Every gun record write goes through Save_ALL,

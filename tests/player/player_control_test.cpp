@@ -137,6 +137,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"run_and_flash", true, true, true, false, 1.3f, 1, 3, 99.89f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// While the camera returns from the run zoom, only the run's own slow-down is undone.
+TEST_F(ControlTest, EndingARunRestoresOnlyTheTimeScaleTheRunSet) {
+    struct Case {
+        const char* name;
+        bool run_slowed;      // the run set 0.25 (as flash running does)
+        float set_afterwards; // another time scale set since (0: none)
+        float expected;
+    };
+    const Case cases[] = {{"run's own", true, 0, 1},
+                          {"quick action since", true, 0.1f, 0.1f},
+                          {"paused since", true, -1, 0},
+                          {"quick action, no run slow-down", false, 0.1f, 0.1f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        Player_Tps_Controller& p = player();
+        input().press("Run");
+        world().frames(1);
+        if (c.run_slowed)
+            p.set_run_time_scale(0.25f);
+        if (c.set_afterwards > 0)
+            p.Instant_action(); // 0.1
+        else if (c.set_afterwards < 0)
+            world().runtime().mutable_time().set_time_scale(0);
+        input().release("Run");
+        world().frames(3);
+        EXPECT_FLOAT_EQ(scene().time().time_scale(), c.expected);
+        world().runtime().mutable_time().set_time_scale(1);
+    }
+}
+
 TEST_F(ControlTest, RunWithoutStaminaDoesNotRunAndShowsTheNotice) {
     start();
     Player_Tps_Controller& p = player();

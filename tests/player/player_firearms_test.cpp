@@ -279,11 +279,11 @@ TEST_F(Firearms, TheQuickActionPanelSlowsTimeAndOffersOwnedGunsAndCombos) {
     EXPECT_FALSE(object("/QuickPanel").active_self());
 }
 
-TEST_F(Firearms, AQuickSelectionTakesTheGunKeepsTheClipAndClosesThePanel) {
+TEST_F(Firearms, AQuickSelectionTakesTheGunWithItsOwnClipAndClosesThePanel) {
     start(loadout_scene());
     Player_Tps_Controller& pc = player();
     pc.call_message("Instant_action");
-    pc.bullets_in_clip = 7; // from the gun held before
+    pc.bullets_in_clip = 7; // the gun held before keeps these
     pc.melee_attack = true;
     ASSERT_TRUE(pc.call_message("Equipped_guns_for_instant_action", std::string("Pistol")));
     EXPECT_EQ(pc.gun_name_selected, "Pistol");
@@ -292,34 +292,55 @@ TEST_F(Firearms, AQuickSelectionTakesTheGunKeepsTheClipAndClosesThePanel) {
     EXPECT_EQ(pc.offset_y_selected, 2);
     EXPECT_TRUE(object("/Player/Pistol").active_self());
     EXPECT_FALSE(object("/Player/Rifle").active_self());
-    EXPECT_EQ(pc.bullets_in_clip, 7);
+    // Not loaded this run: a clip from its own reserve of 40, and the record holds the rest.
+    EXPECT_EQ(pc.bullets_in_clip, 12);
     EXPECT_TRUE(object("/Counter").active_self());
-    EXPECT_EQ(text("/clip_text"), "7");
-    EXPECT_EQ(text("/reserve_text"), " / 40");
+    EXPECT_EQ(text("/clip_text"), "12");
+    EXPECT_EQ(text("/reserve_text"), " / 28");
     EXPECT_TRUE(object("/Pistol").active_self());
     EXPECT_FALSE(object("/Rifle").active_self());
     EXPECT_EQ(sounds(), Strings{"Voice:pickup"});
-    EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 40, 12, 25, 100, true}));
+    EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 28, 12, 25, 100, true}));
     EXPECT_FALSE(object("/QuickPanel").active_self());
     EXPECT_FLOAT_EQ(scene().time().time_scale(), 1);
 }
 
-TEST_F(Firearms, SelectingAGunAgainTakesItsSavedReserveNotTheOneReadAtStart) {
-    // Shots and reloads save only the record; neither way of taking the gun hands the spent
-    // rounds back.
-    for (const bool by_pickup : {false, true}) {
+TEST_F(Firearms, GunsSwappedBackAndForthKeepTheirOwnClips) {
+    start(loadout_scene());
+    Player_Tps_Controller& pc = player();
+    pc.Equipped_guns_for_instant_action("Pistol");
+    pc.bullets_in_clip = 3; // the pistol fired 9 of its 12
+    pc.Equipped_guns_for_instant_action("Rifle");
+    const std::int32_t rifle_clip = pc.bullets_in_clip;
+    EXPECT_LE(rifle_clip, pc.clip_size_selected);
+    EXPECT_LE(rifle_clip, pc.clip_size_selected + pc.total_bullets_selected);
+    pc.bullets_in_clip = 1;
+    pc.Equipped_guns_for_instant_action("Pistol");
+    EXPECT_EQ(pc.bullets_in_clip, 3) << "the pistol's own clip, not the rifle's";
+    EXPECT_EQ(pc.total_bullets_selected, 28) << "no second clip taken from the reserve";
+    pc.Equipped_guns_for_instant_action("Rifle");
+    EXPECT_EQ(pc.bullets_in_clip, 1);
+}
+
+TEST_F(Firearms, AQuickSelectionTakesTheSavedReserveAndAPickupTheListedOne) {
+    // Shots and reloads save only the record: the quick selection refreshes the gun from it
+    // (the pistol is already in the hand, so it keeps its clip). A pickup takes the gun as
+    // listed and loads a fresh clip from that reserve.
+    for (const bool by_pickup : {true, false}) { // the pickup first, on a fresh folder
         SCOPED_TRACE(by_pickup ? "pickup" : "quick selection");
         start(loadout_scene(
             "", R"(, {"name": "Crate", "children": [{"name": "Pistol", "tag": "Pickable_guns",
             "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]})"));
         Player_Tps_Controller& pc = player();
         pc.Save_ALL("Pistol", 500, 13, 12, 25, 100, true); // what a reload left
+        pc.bullets_in_clip = 5;
         if (by_pickup)
             pc.gun_pickup(*object("/Crate/Pistol").get_component<Collider>(), "Equip_Pistols");
         else
             pc.Equipped_guns_for_instant_action("Pistol");
-        EXPECT_EQ(pc.total_bullets_selected, by_pickup ? 1 : 13);
-        EXPECT_EQ(read_record("Pistol")->total, by_pickup ? 1 : 13);
+        EXPECT_EQ(pc.bullets_in_clip, by_pickup ? 12 : 5);
+        EXPECT_EQ(pc.total_bullets_selected, by_pickup ? 28 : 13);
+        EXPECT_EQ(read_record("Pistol")->total, by_pickup ? 28 : 13);
     }
 }
 

@@ -165,7 +165,7 @@ struct Refill {
 
 class PlayerRefill : public LoadoutTest, public ::testing::WithParamInterface<Refill> {};
 
-TEST_P(PlayerRefill, TheClipTakesFromTheReserveAndOnlyAFullClipIsSaved) {
+TEST_P(PlayerRefill, TheClipTakesFromTheReserveAndTheRecordKeepsWhatIsLeft) {
     const Refill& p = GetParam();
     start(loadout_scene());
     Player_Tps_Controller& pc = player();
@@ -182,9 +182,10 @@ TEST_P(PlayerRefill, TheClipTakesFromTheReserveAndOnlyAFullClipIsSaved) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayerRefill,
     ::testing::Values(
-        // Short reserve: all of it into the clip, the record keeps the start-up values.
-        Refill{"short", 5, 12, 5, 0, {500, 40, 12, 25, 100, true}},
-        Refill{"empty", 0, 12, 0, 0, {500, 40, 12, 25, 100, true}},
+        // Short reserve: all of it into the clip, and the record holds an empty reserve, so the
+        // loaded rounds do not come back after a restart.
+        Refill{"short", 5, 12, 5, 0, {500, 0, 12, 25, 100, true}},
+        Refill{"empty", 0, 12, 0, 0, {500, 0, 12, 25, 100, true}},
         Refill{"exact", 12, 12, 12, 0, {500, 0, 12, 25, 100, true}},
         Refill{"full", 40, 12, 12, 28, {500, 28, 12, 25, 100, true}}),
     [](const auto& info) { return std::string(info.param.name); });
