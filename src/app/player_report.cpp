@@ -91,15 +91,16 @@ void PlayerReport::observe(Runtime& runtime) {
 
     // A round leaves the clip per shot; a refill of the same gun from its reserve is a reload
     // (a pickup or a quick selection changes the gun, or leaves the reserve as it was).
-    if (p->gun_name_selected == gun_) {
-        if (p->bullets_in_clip < clip_)
-            shots_ += clip_ - p->bullets_in_clip;
-        else if (p->bullets_in_clip > clip_ && p->total_bullets_selected < reserve_)
+    if (p->selected.gun_name_selected == gun_) {
+        if (p->selected.bullets_in_clip < clip_)
+            shots_ += clip_ - p->selected.bullets_in_clip;
+        else if (p->selected.bullets_in_clip > clip_ &&
+                 p->selected.total_bullets_selected < reserve_)
             ++reloads_;
     }
-    gun_ = p->gun_name_selected;
-    clip_ = p->bullets_in_clip;
-    reserve_ = p->total_bullets_selected;
+    gun_ = p->selected.gun_name_selected;
+    clip_ = p->selected.bullets_in_clip;
+    reserve_ = p->selected.total_bullets_selected;
 }
 
 std::vector<std::string> PlayerReport::lines() const {

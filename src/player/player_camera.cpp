@@ -23,9 +23,9 @@ void approach_fov(const Ref<Camera>& cam, float target, float factor) {
 } // namespace
 
 void Player_Tps_Controller::lock_rotation() {
-    offset_x = static_cast<float>(offset_X_selected);
-    offset_y = static_cast<float>(offset_y_selected);
-    offset_z = static_cast<float>(offset_Z_selected);
+    offset_x = static_cast<float>(selected.offset_X_selected);
+    offset_y = static_cast<float>(selected.offset_y_selected);
+    offset_z = static_cast<float>(selected.offset_Z_selected);
     const Transform* aim = crosshair.get();
     if (!aim)
         return;

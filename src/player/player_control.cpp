@@ -110,9 +110,9 @@ void Player_Tps_Controller::late_update() {
                 action_joystick_pressed = true;
                 log::info("pressed");
                 bool engage = true;
-                if (!gun_name_selected.empty()) {
+                if (!selected.gun_name_selected.empty()) {
                     tutorial_step(scene(), overview_joystick_guide, 4);
-                    selected_gun_animation(gun_name_selected, true);
+                    selected_gun_animation(selected.gun_name_selected, true);
                     if (rig)
                         rig->smooth = 0;
                     shoot_pressed = true;
@@ -130,13 +130,13 @@ void Player_Tps_Controller::late_update() {
                 }
             } else if (action_joystick_pressed) {
                 // The release: repeats every frame until the pivot is home again.
-                if (!gun_name_selected.empty()) {
+                if (!selected.gun_name_selected.empty()) {
                     shoot_pressed = false;
                     camera_zoom_default();
                     default_player_rot_pos();
                     gun_active_check = false;
                     gun_aim_recoil_default();
-                    set_bool(*this, gun_name_selected, false);
+                    set_bool(*this, selected.gun_name_selected, false);
                     set_bool(*this, kHasGun, false);
                 }
                 for (AnimatorHash combo : kMeleeCombos)
@@ -224,9 +224,9 @@ void Player_Tps_Controller::late_update() {
         set_bool(*this, kMeleeAttack, true);
         enable(laser_audio, true);
         // The laser's spine pose stays until a gun is selected again.
-        offset_X_selected = lazer_character_spine_rotation_x;
-        offset_y_selected = lazer_character_spine_rotation_y;
-        offset_Z_selected = lazer_character_spine_rotation_z;
+        selected.offset_X_selected = lazer_character_spine_rotation_x;
+        selected.offset_y_selected = lazer_character_spine_rotation_y;
+        selected.offset_Z_selected = lazer_character_spine_rotation_z;
         lock_rotation();
         if (Camera* camera = main_cam.get()) {
             camera->field_of_view = lerpf(camera->field_of_view, 40, dt * 5);

@@ -4,6 +4,7 @@
 
 #include "player/player_describe.hpp"
 
+#include "platform/core/field_group.hpp"
 #include "player/camera_shake_effect_action.hpp"
 
 #include <array>
@@ -132,22 +133,25 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("action_joystick_pressed", &P::action_joystick_pressed);
     b.field("distance_near_enemy_melee", &P::distance_near_enemy_melee);
     b.field("must_have_enemy", &P::must_have_enemy);
-    b.field("gun_name_selected", &P::gun_name_selected);
-    b.field("Gun_Selected", &P::Gun_Selected);
-    b.field("fire_sound_selected", &P::fire_sound_selected);
-    b.field("reload_sound_selected", &P::reload_sound_selected);
-    b.field("muzzle_effect_selected", &P::muzzle_effect_selected);
-    b.field("muzzle_effect_place_selected", &P::muzzle_effect_place_selected);
-    b.field("total_bullets_selected", &P::total_bullets_selected);
-    b.field("clip_size_selected", &P::clip_size_selected);
-    b.field("damage_selected", &P::damage_selected);
-    b.field("range_selected", &P::range_selected);
-    b.field("gun_prize_selected", &P::gun_prize_selected);
-    b.field("offset_X_selected", &P::offset_X_selected);
-    b.field("offset_y_selected", &P::offset_y_selected);
-    b.field("offset_Z_selected", &P::offset_Z_selected);
-    b.field("equipped_selected", &P::equipped_selected);
-    b.field("bullets_in_clip", &P::bullets_in_clip);
+    {
+        auto g = field_group(b, &P::selected);
+        HC_FIELD(g, gun_name_selected);
+        HC_FIELD(g, Gun_Selected);
+        HC_FIELD(g, fire_sound_selected);
+        HC_FIELD(g, reload_sound_selected);
+        HC_FIELD(g, muzzle_effect_selected);
+        HC_FIELD(g, muzzle_effect_place_selected);
+        HC_FIELD(g, total_bullets_selected);
+        HC_FIELD(g, clip_size_selected);
+        HC_FIELD(g, damage_selected);
+        HC_FIELD(g, range_selected);
+        HC_FIELD(g, gun_prize_selected);
+        HC_FIELD(g, offset_X_selected);
+        HC_FIELD(g, offset_y_selected);
+        HC_FIELD(g, offset_Z_selected);
+        HC_FIELD(g, equipped_selected);
+        HC_FIELD(g, bullets_in_clip);
+    }
     b.field("Drive", &P::Drive);
     b.field("Biking", &P::Biking);
     b.field("isenter", &P::isenter);

@@ -43,7 +43,7 @@ void Player_Tps_Controller::selected_gun_animation(const std::string& name, bool
         a->set_bool("has_gun", true);
         a->set_bool(name, on);
     }
-    if (bullets_in_clip > 0) {
+    if (selected.bullets_in_clip > 0) {
         if (a)
             a->set_bool("Have_Bullets", true);
         Reload(false);
@@ -53,20 +53,22 @@ void Player_Tps_Controller::selected_gun_animation(const std::string& name, bool
         a->set_bool("Have_Bullets", false);
     if (CrossHair* c = cross_hair_script_ref.get())
         c->resetpos_crosshair();
-    if (total_bullets_selected > 0) {
+    if (selected.total_bullets_selected > 0) {
         Reload(true);
         return;
     }
     // Out of ammunition altogether: the record keeps the empty gun. This runs every aiming
     // frame; a file that already holds these values is not written again.
     const SavedGunRecord& last = last_gun_record_saved;
-    const bool unchanged = last.name == gun_name_selected && last.price == gun_prize_selected &&
-                           last.total == total_bullets_selected &&
-                           last.clip == clip_size_selected && last.damage == damage_selected &&
-                           last.range == range_selected && last.owned == equipped_selected;
+    const bool unchanged =
+        last.name == selected.gun_name_selected && last.price == selected.gun_prize_selected &&
+        last.total == selected.total_bullets_selected && last.clip == selected.clip_size_selected &&
+        last.damage == selected.damage_selected && last.range == selected.range_selected &&
+        last.owned == selected.equipped_selected;
     if (!unchanged)
-        Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
-                 damage_selected, range_selected, equipped_selected);
+        Save_ALL(selected.gun_name_selected, selected.gun_prize_selected,
+                 selected.total_bullets_selected, selected.clip_size_selected,
+                 selected.damage_selected, selected.range_selected, selected.equipped_selected);
 }
 
 void Player_Tps_Controller::Shoot_Event() {
@@ -74,10 +76,11 @@ void Player_Tps_Controller::Shoot_Event() {
 }
 
 void Player_Tps_Controller::Shoot_Now_Ray() {
-    if (bullets_in_clip <= 0)
+    if (selected.bullets_in_clip <= 0)
         return;
-    play_once(audio_source, fire_sound_selected);
-    Shoot_Muzzle(muzzle_effect_selected.get(), muzzle_effect_place_selected.get());
+    play_once(audio_source, selected.fire_sound_selected);
+    Shoot_Muzzle(selected.muzzle_effect_selected.get(),
+                 selected.muzzle_effect_place_selected.get());
     if (Animator* ui = crosshair_ui_anim.get())
         ui->play("crosshair_animation");
     gun_aim_recoil();
@@ -90,7 +93,7 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
     if (camera && aim && physics) {
         const Vec3 origin = camera->transform().position();
         const Vec3 direction = (aim->position() - origin).normalized();
-        hit = physics->raycast(origin, direction, static_cast<float>(range_selected),
+        hit = physics->raycast(origin, direction, static_cast<float>(selected.range_selected),
                                static_cast<std::uint32_t>(layer_to_shoot_m_Mask));
     }
     const GameObject* struck_object =
@@ -107,7 +110,7 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
         if (target.tag().find(must_have_enemy) != std::string::npos) {
             if (auto* anim = target.get_component<Animator>())
                 anim->set_bool("hit_impact", true);
-            characters.health_system_ai_ragdoll(target, damage_selected);
+            characters.health_system_ai_ragdoll(target, selected.damage_selected);
             if (GameObject* player = player_from_tag.get())
                 characters.which_action_behaviour_should_perform_next(target, *player, 30);
             if (GameObject* blood = take_from_pool(
@@ -124,22 +127,22 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
                 scene().instantiate(*sparks, hit->point, Quat{});
             GameObject* car = car_of(struck);
             if (car)
-                cars.car_health_add(*car, -static_cast<float>(damage_selected));
+                cars.car_health_add(*car, -static_cast<float>(selected.damage_selected));
             play_once(audio_source2, car_collide_sound);
             if (car)
                 if (const auto health = cars.car_health(*car); health && *health <= 0)
                     wanted.police_five_stars();
         }
     }
-    bullets_in_clip = sat_sub(bullets_in_clip, 1);
+    selected.bullets_in_clip = sat_sub(selected.bullets_in_clip, 1);
     show_bullets_counter();
 }
 
 void Player_Tps_Controller::show_bullets_counter() {
     if (Text* t = bullets_in_clip_remain.get())
-        t->text = std::to_string(bullets_in_clip);
+        t->text = std::to_string(selected.bullets_in_clip);
     if (Text* t = total_bullets.get())
-        t->text = " / " + std::to_string(total_bullets_selected);
+        t->text = " / " + std::to_string(selected.total_bullets_selected);
 }
 
 void Player_Tps_Controller::Shoot_Muzzle(GameObject* /*effect: the pool's template is used*/,
@@ -168,15 +171,15 @@ void Player_Tps_Controller::Reload(bool on) {
 }
 
 void Player_Tps_Controller::After_reload_bullets_added() {
-    bullet_clips_calculation_startup(total_bullets_selected, clip_size_selected);
+    bullet_clips_calculation_startup(selected.total_bullets_selected, selected.clip_size_selected);
 }
 
 void Player_Tps_Controller::ReloadSound() {
-    play_once(audio_source, reload_sound_selected);
+    play_once(audio_source, selected.reload_sound_selected);
 }
 
 void Player_Tps_Controller::reload_sound() {
-    play_once(audio_source, reload_sound_selected);
+    play_once(audio_source, selected.reload_sound_selected);
 }
 
 void Player_Tps_Controller::Fire_Sound_Method(std::shared_ptr<const Asset> clip) {
@@ -188,14 +191,14 @@ void Player_Tps_Controller::Fire_Sound_Method2(std::shared_ptr<const Asset> clip
 }
 
 void Player_Tps_Controller::Equip_Rifles() {
-    if (GameObject* gun = Gun_Selected.get())
+    if (GameObject* gun = selected.Gun_Selected.get())
         gun->set_active(true);
     if (Animator* a = m_Animator.get())
         a->set_bool("Equip_Rifles", false);
 }
 
 void Player_Tps_Controller::Equip_Pistols() {
-    if (GameObject* gun = Gun_Selected.get())
+    if (GameObject* gun = selected.Gun_Selected.get())
         gun->set_active(true);
     if (Animator* a = m_Animator.get())
         a->set_bool("Equip_Pistols", false);
@@ -204,28 +207,29 @@ void Player_Tps_Controller::Equip_Pistols() {
 void Player_Tps_Controller::Shoot_Now_Ray_AI() {}
 
 void Player_Tps_Controller::copy_gun_to_selected(const Guns& g, bool with_owned) {
-    gun_name_selected = g.Gun ? g.Gun->name() : std::string{};
-    fire_sound_selected = g.fire_sound;
-    reload_sound_selected = g.reload_sound;
-    total_bullets_selected = g.total_bullets;
-    clip_size_selected = g.clip_size;
-    damage_selected = g.damage;
-    range_selected = g.gun_Range;
-    gun_prize_selected = g.gun_prize;
-    offset_X_selected = g.offsetX_for_spine;
-    offset_y_selected = g.offsetY_for_spine;
-    offset_Z_selected = g.offsetZ_for_spine;
-    muzzle_effect_selected = g.muzzle_Effect;
-    muzzle_effect_place_selected = g.muzzleEffectPlace;
+    selected.gun_name_selected = g.Gun ? g.Gun->name() : std::string{};
+    selected.fire_sound_selected = g.fire_sound;
+    selected.reload_sound_selected = g.reload_sound;
+    selected.total_bullets_selected = g.total_bullets;
+    selected.clip_size_selected = g.clip_size;
+    selected.damage_selected = g.damage;
+    selected.range_selected = g.gun_Range;
+    selected.gun_prize_selected = g.gun_prize;
+    selected.offset_X_selected = g.offsetX_for_spine;
+    selected.offset_y_selected = g.offsetY_for_spine;
+    selected.offset_Z_selected = g.offsetZ_for_spine;
+    selected.muzzle_effect_selected = g.muzzle_Effect;
+    selected.muzzle_effect_place_selected = g.muzzleEffectPlace;
     if (with_owned)
-        equipped_selected = g.equipped_gun_bool;
+        selected.equipped_selected = g.equipped_gun_bool;
 }
 
 const Guns* Player_Tps_Controller::take_gun(const std::string& name) {
-    clip_put_away.resize(guns.size(), -1);
+    selected.clip_put_away.resize(guns.size(), -1);
     for (std::size_t i = 0; i < guns.size(); ++i)
-        if (const GameObject* held = guns[i].Gun.get(); held && held->name() == gun_name_selected)
-            clip_put_away[i] = bullets_in_clip;
+        if (const GameObject* held = guns[i].Gun.get();
+            held && held->name() == selected.gun_name_selected)
+            selected.clip_put_away[i] = selected.bullets_in_clip;
     Animator* a = m_Animator.get();
     const Guns* taken = nullptr;
     for (const Guns& g : guns) {
@@ -236,12 +240,12 @@ const Guns* Player_Tps_Controller::take_gun(const std::string& name) {
             gun->set_active(false);
             continue;
         }
-        if (a && !gun_name_selected.empty())
-            a->set_bool(gun_name_selected, false);
+        if (a && !selected.gun_name_selected.empty())
+            a->set_bool(selected.gun_name_selected, false);
         // The gun's own ownership goes with it: the record written next must not take the flag
         // of the gun held before, which would give away or take back a purchase.
         copy_gun_to_selected(g, true);
-        Gun_Selected = gun;
+        selected.Gun_Selected = gun;
         taken = &g;
     }
     return taken;

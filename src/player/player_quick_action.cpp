@@ -48,17 +48,20 @@ void Player_Tps_Controller::Equipped_guns_for_instant_action(const std::string& 
     // refreshing the entry first keeps a selection from handing back spent ammunition.
     Load(name);
     if (const Guns* g = take_gun(name)) {
-        Gun_Selected->set_active(true);
+        selected.Gun_Selected->set_active(true);
         play_once(audio_source2, pickup_sound_effect);
         // The gun comes with its own clip: what it held when put away, or, never loaded this
         // run, a clip filled from its reserve. The clip of the gun held before stays with it.
         const auto i = static_cast<std::size_t>(g - guns.data());
-        if (clip_put_away[i] >= 0)
-            bullets_in_clip = std::min(clip_put_away[i], clip_size_selected);
+        if (selected.clip_put_away[i] >= 0)
+            selected.bullets_in_clip =
+                std::min(selected.clip_put_away[i], selected.clip_size_selected);
         else
-            bullet_clips_calculation_startup(total_bullets_selected, clip_size_selected);
-        Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
-                 damage_selected, range_selected, equipped_selected);
+            bullet_clips_calculation_startup(selected.total_bullets_selected,
+                                             selected.clip_size_selected);
+        Save_ALL(selected.gun_name_selected, selected.gun_prize_selected,
+                 selected.total_bullets_selected, selected.clip_size_selected,
+                 selected.damage_selected, selected.range_selected, selected.equipped_selected);
         set_active(bullets_counter_object, true);
         show_bullets_counter();
         for (const Ref<GameObject>& icon : instant_selection_icons)

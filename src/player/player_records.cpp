@@ -109,10 +109,11 @@ void Player_Tps_Controller::bullet_clips_calculation_startup(std::int32_t total,
                                                              std::int32_t clip) {
     // A short reserve goes into the clip whole. The record holds what is left either way, so
     // rounds loaded into the clip do not come back after a restart.
-    bullets_in_clip = std::max(0, std::min(total, clip));
-    total_bullets_selected = sat_sub(total, bullets_in_clip);
-    Save_ALL(gun_name_selected, gun_prize_selected, total_bullets_selected, clip_size_selected,
-             damage_selected, range_selected, equipped_selected);
+    selected.bullets_in_clip = std::max(0, std::min(total, clip));
+    selected.total_bullets_selected = sat_sub(total, selected.bullets_in_clip);
+    Save_ALL(selected.gun_name_selected, selected.gun_prize_selected,
+             selected.total_bullets_selected, selected.clip_size_selected, selected.damage_selected,
+             selected.range_selected, selected.equipped_selected);
     if (Animator* a = m_Animator.get())
         a->set_bool("Reloading", false);
 }

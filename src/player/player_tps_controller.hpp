@@ -113,24 +113,27 @@ public:
     float player_default_home_pos_x = 0, player_default_home_pos_y = 0,
           player_default_home_pos_z = 0;
 
-    // Selected gun: the gun in the hand.
-    std::string gun_name_selected;
-    Ref<GameObject> Gun_Selected;
-    AssetRef<AudioClip> fire_sound_selected;
-    AssetRef<AudioClip> reload_sound_selected;
-    Ref<GameObject> muzzle_effect_selected;
-    Ref<GameObject> muzzle_effect_place_selected;
-    std::int32_t total_bullets_selected = 0;
-    std::int32_t clip_size_selected = 0;
-    std::int32_t damage_selected = 0;
-    std::int32_t range_selected = 0;
-    std::int32_t gun_prize_selected = 0;
-    std::int32_t offset_X_selected = 0, offset_y_selected = 0, offset_Z_selected = 0;
-    bool equipped_selected = false;
-    std::int32_t bullets_in_clip = 0;
-    // Run-time: the rounds left in each gun's clip when it was put away, by index in `guns`
-    // (-1: not loaded this run), so a quick selection hands back that gun's own clip.
-    std::vector<std::int32_t> clip_put_away;
+    // Selected gun: the gun in the hand (scene data under the members' own names).
+    struct SelectedGun {
+        std::string gun_name_selected;
+        Ref<GameObject> Gun_Selected;
+        AssetRef<AudioClip> fire_sound_selected;
+        AssetRef<AudioClip> reload_sound_selected;
+        Ref<GameObject> muzzle_effect_selected;
+        Ref<GameObject> muzzle_effect_place_selected;
+        std::int32_t total_bullets_selected = 0;
+        std::int32_t clip_size_selected = 0;
+        std::int32_t damage_selected = 0;
+        std::int32_t range_selected = 0;
+        std::int32_t gun_prize_selected = 0;
+        std::int32_t offset_X_selected = 0, offset_y_selected = 0, offset_Z_selected = 0;
+        bool equipped_selected = false;
+        std::int32_t bullets_in_clip = 0;
+        // Run-time: the rounds left in each gun's clip when it was put away, by index in `guns`
+        // (-1: not loaded this run), so a quick selection hands back that gun's own clip.
+        std::vector<std::int32_t> clip_put_away;
+    };
+    SelectedGun selected;
     // Run-time: the time scale the run's flash set, restored to 1 when running ends, and only
     // while it still holds (a pause or the quick-action slow motion set since is left alone).
     std::optional<float> time_scale_set_by_run;

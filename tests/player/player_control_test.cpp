@@ -36,7 +36,7 @@ TEST_P(ReleaseTest, PivotReturnsInTenPercentStepsAndOnlyThenPressedClears) {
     p.player_stamina = 1e5f;
     p.default_saved_stamina = 100000;
     if (c.gun)
-        p.gun_name_selected = "Pistol";
+        p.selected.gun_name_selected = "Pistol";
     input().set_joystick("Rotate", true);
     world().frames(1);
     ASSERT_TRUE(p.action_joystick_pressed);
@@ -257,16 +257,16 @@ TEST_F(ControlTest, LaserSpineOffsetsStayUntilAGunIsSelected) {
     Player_Tps_Controller& p = player();
     p.laserbtn = true;
     world().frames(1);
-    EXPECT_EQ(p.offset_X_selected, 10);
-    EXPECT_EQ(p.offset_y_selected, -20);
-    EXPECT_EQ(p.offset_Z_selected, 30);
+    EXPECT_EQ(p.selected.offset_X_selected, 10);
+    EXPECT_EQ(p.selected.offset_y_selected, -20);
+    EXPECT_EQ(p.selected.offset_Z_selected, 30);
     EXPECT_TRUE(active("/Player/Lazer"));
 
     // Laser off, then aiming a gun: the laser's pose is still the one used.
     p.laserbtn = false;
     world().frames(1);
     EXPECT_FALSE(active("/Player/Lazer"));
-    p.gun_name_selected = "Pistol";
+    p.selected.gun_name_selected = "Pistol";
     input().set_joystick("Rotate", true);
     world().frames(1);
     EXPECT_FLOAT_EQ(p.offset_x, 10);

@@ -31,8 +31,8 @@ protected:
         start(loadout_scene("", objects));
         Player_Tps_Controller& pc = player();
         pc.copy_gun_to_selected(pc.guns[0], true);
-        pc.bullets_in_clip = clip;
-        pc.total_bullets_selected = reserve;
+        pc.selected.bullets_in_clip = clip;
+        pc.selected.total_bullets_selected = reserve;
     }
     void shoot() { ASSERT_TRUE(player().call_message("Shoot_Event")); }
 };
@@ -47,13 +47,13 @@ std::string enemy_with_animator(Vec3 at = {0, 1.6f, 10}) {
 TEST_F(Firearms, TheLastRoundShowsZeroAndTheNextAimFrameReloadsFromTheReserve) {
     start_with_pistol("", 1, 5);
     shoot();
-    EXPECT_EQ(player().bullets_in_clip, 0);
+    EXPECT_EQ(player().selected.bullets_in_clip, 0);
     EXPECT_EQ(text("/clip_text"), "0");
     EXPECT_EQ(text("/reserve_text"), " / 5");
     EXPECT_EQ(sounds(), Strings{"Player:pistol_fire"});
     shoot(); // an empty clip fires nothing
     EXPECT_EQ(sounds().size(), 1u);
-    EXPECT_EQ(player().bullets_in_clip, 0);
+    EXPECT_EQ(player().selected.bullets_in_clip, 0);
 
     player().selected_gun_animation("Pistol", true);
     EXPECT_TRUE(animator().get_bool("has_gun"));
@@ -63,8 +63,8 @@ TEST_F(Firearms, TheLastRoundShowsZeroAndTheNextAimFrameReloadsFromTheReserve) {
 
     // The reload state's end refills the clip with the short reserve.
     player().After_reload_bullets_added();
-    EXPECT_EQ(player().bullets_in_clip, 5);
-    EXPECT_EQ(player().total_bullets_selected, 0);
+    EXPECT_EQ(player().selected.bullets_in_clip, 5);
+    EXPECT_EQ(player().selected.total_bullets_selected, 0);
     EXPECT_FALSE(animator().get_bool("Reloading"));
     player().selected_gun_animation("Pistol", true);
     EXPECT_TRUE(animator().get_bool("Have_Bullets"));
@@ -81,7 +81,7 @@ TEST_F(Firearms, AnEmptyGunWithNoReserveSavesItsEmptyStateInsteadOfReloading) {
     // Later aiming frames keep it so, and a changed value is written at once.
     player().selected_gun_animation("Pistol", true);
     EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 0, 12, 25, 100, true}));
-    player().equipped_selected = false;
+    player().selected.equipped_selected = false;
     player().selected_gun_animation("Pistol", true);
     EXPECT_EQ(read_record("Pistol"), (GunRecord{500, 0, 12, 25, 100, false}));
 }
@@ -102,7 +102,7 @@ TEST_P(FirearmsLine, TheRayRunsFromTheCameraThroughTheCrosshair) {
     EXPECT_EQ(links.calls,
               hit ? (Strings{"damage Walker 25", "react Walker to Player 30"}) : Strings{});
     EXPECT_EQ(object("/Walker").get_component<Animator>()->get_bool("hit_impact"), hit);
-    EXPECT_EQ(player().bullets_in_clip, 11) << "every shot spends a round";
+    EXPECT_EQ(player().selected.bullets_in_clip, 11) << "every shot spends a round";
     EXPECT_EQ(text("/clip_text"), "11");
     EXPECT_EQ(text("/reserve_text"), " / 28");
     if (hit) {
@@ -130,7 +130,7 @@ TEST_F(Firearms, ATargetOutOfRangeIsNotHit) {
     start_with_pistol(enemy_with_animator({0, 1.6f, 150}));
     shoot();
     EXPECT_EQ(links.calls, Strings{});
-    EXPECT_EQ(player().bullets_in_clip, 11);
+    EXPECT_EQ(player().selected.bullets_in_clip, 11);
 }
 
 struct Aftermath {
@@ -235,19 +235,19 @@ TEST_F(Firearms, WalkingOverAPickupDrawsThatGunWithAFullClip) {
         "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]})"));
     Player_Tps_Controller& pc = player();
     object("/Player/Pistol").set_active(true);
-    pc.gun_name_selected = "Pistol";
-    pc.equipped_selected = true; // the owned pistol in the hand
+    pc.selected.gun_name_selected = "Pistol";
+    pc.selected.equipped_selected = true; // the owned pistol in the hand
     animator().set_bool("Pistol", true);
     pc.gun_pickup(*object("/Crate/Rifle").get_component<Collider>(), "Equip_Rifles");
 
     EXPECT_FALSE(animator().get_bool("Pistol"));
     EXPECT_TRUE(animator().get_bool("Equip_Rifles"));
-    EXPECT_EQ(pc.gun_name_selected, "Rifle");
-    EXPECT_EQ(pc.Gun_Selected.get(), &object("/Player/Rifle"));
-    EXPECT_EQ(pc.bullets_in_clip, 30);
-    EXPECT_EQ(pc.total_bullets_selected, 60);
-    EXPECT_EQ(pc.damage_selected, 40);
-    EXPECT_EQ(pc.range_selected, 200);
+    EXPECT_EQ(pc.selected.gun_name_selected, "Rifle");
+    EXPECT_EQ(pc.selected.Gun_Selected.get(), &object("/Player/Rifle"));
+    EXPECT_EQ(pc.selected.bullets_in_clip, 30);
+    EXPECT_EQ(pc.selected.total_bullets_selected, 60);
+    EXPECT_EQ(pc.selected.damage_selected, 40);
+    EXPECT_EQ(pc.selected.range_selected, 200);
     EXPECT_FALSE(object("/Crate").active_self());
     EXPECT_FALSE(object("/Player/Pistol").active_self());
     EXPECT_FALSE(object("/Player/Rifle").active_self()) << "shown by the draw event";
@@ -283,17 +283,17 @@ TEST_F(Firearms, AQuickSelectionTakesTheGunWithItsOwnClipAndClosesThePanel) {
     start(loadout_scene());
     Player_Tps_Controller& pc = player();
     pc.call_message("Instant_action");
-    pc.bullets_in_clip = 7; // the gun held before keeps these
+    pc.selected.bullets_in_clip = 7; // the gun held before keeps these
     pc.melee_attack = true;
     ASSERT_TRUE(pc.call_message("Equipped_guns_for_instant_action", std::string("Pistol")));
-    EXPECT_EQ(pc.gun_name_selected, "Pistol");
-    EXPECT_TRUE(pc.equipped_selected);
+    EXPECT_EQ(pc.selected.gun_name_selected, "Pistol");
+    EXPECT_TRUE(pc.selected.equipped_selected);
     EXPECT_FALSE(pc.melee_attack);
-    EXPECT_EQ(pc.offset_y_selected, 2);
+    EXPECT_EQ(pc.selected.offset_y_selected, 2);
     EXPECT_TRUE(object("/Player/Pistol").active_self());
     EXPECT_FALSE(object("/Player/Rifle").active_self());
     // Not loaded this run: a clip from its own reserve of 40, and the record holds the rest.
-    EXPECT_EQ(pc.bullets_in_clip, 12);
+    EXPECT_EQ(pc.selected.bullets_in_clip, 12);
     EXPECT_TRUE(object("/Counter").active_self());
     EXPECT_EQ(text("/clip_text"), "12");
     EXPECT_EQ(text("/reserve_text"), " / 28");
@@ -309,17 +309,17 @@ TEST_F(Firearms, GunsSwappedBackAndForthKeepTheirOwnClips) {
     start(loadout_scene());
     Player_Tps_Controller& pc = player();
     pc.Equipped_guns_for_instant_action("Pistol");
-    pc.bullets_in_clip = 3; // the pistol fired 9 of its 12
+    pc.selected.bullets_in_clip = 3; // the pistol fired 9 of its 12
     pc.Equipped_guns_for_instant_action("Rifle");
-    const std::int32_t rifle_clip = pc.bullets_in_clip;
-    EXPECT_LE(rifle_clip, pc.clip_size_selected);
-    EXPECT_LE(rifle_clip, pc.clip_size_selected + pc.total_bullets_selected);
-    pc.bullets_in_clip = 1;
+    const std::int32_t rifle_clip = pc.selected.bullets_in_clip;
+    EXPECT_LE(rifle_clip, pc.selected.clip_size_selected);
+    EXPECT_LE(rifle_clip, pc.selected.clip_size_selected + pc.selected.total_bullets_selected);
+    pc.selected.bullets_in_clip = 1;
     pc.Equipped_guns_for_instant_action("Pistol");
-    EXPECT_EQ(pc.bullets_in_clip, 3) << "the pistol's own clip, not the rifle's";
-    EXPECT_EQ(pc.total_bullets_selected, 28) << "no second clip taken from the reserve";
+    EXPECT_EQ(pc.selected.bullets_in_clip, 3) << "the pistol's own clip, not the rifle's";
+    EXPECT_EQ(pc.selected.total_bullets_selected, 28) << "no second clip taken from the reserve";
     pc.Equipped_guns_for_instant_action("Rifle");
-    EXPECT_EQ(pc.bullets_in_clip, 1);
+    EXPECT_EQ(pc.selected.bullets_in_clip, 1);
 }
 
 TEST_F(Firearms, AQuickSelectionTakesTheSavedReserveAndAPickupTheListedOne) {
@@ -333,13 +333,13 @@ TEST_F(Firearms, AQuickSelectionTakesTheSavedReserveAndAPickupTheListedOne) {
             "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]})"));
         Player_Tps_Controller& pc = player();
         pc.Save_ALL("Pistol", 500, 13, 12, 25, 100, true); // what a reload left
-        pc.bullets_in_clip = 5;
+        pc.selected.bullets_in_clip = 5;
         if (by_pickup)
             pc.gun_pickup(*object("/Crate/Pistol").get_component<Collider>(), "Equip_Pistols");
         else
             pc.Equipped_guns_for_instant_action("Pistol");
-        EXPECT_EQ(pc.bullets_in_clip, by_pickup ? 12 : 5);
-        EXPECT_EQ(pc.total_bullets_selected, by_pickup ? 28 : 13);
+        EXPECT_EQ(pc.selected.bullets_in_clip, by_pickup ? 12 : 5);
+        EXPECT_EQ(pc.selected.total_bullets_selected, by_pickup ? 28 : 13);
         EXPECT_EQ(read_record("Pistol")->total, by_pickup ? 28 : 13);
     }
 }

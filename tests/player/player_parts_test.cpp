@@ -326,16 +326,16 @@ TEST_F(PlayerParts, PlayersReloadEndRefillsTheClip) {
     world.frames(1);
     Animator& a = component<Animator>("/Body");
     auto& player = component<Player_Tps_Controller>("/Body");
-    player.total_bullets_selected = 25;
-    player.clip_size_selected = 10;
-    player.bullets_in_clip = 0;
+    player.selected.total_bullets_selected = 25;
+    player.selected.clip_size_selected = 10;
+    player.selected.bullets_in_clip = 0;
     a.set_bool("Reloading", true);
     a.play("Reload");
     world.seconds(0.25);
-    EXPECT_EQ(player.bullets_in_clip, 0);
+    EXPECT_EQ(player.selected.bullets_in_clip, 0);
     world.seconds(0.4);
-    EXPECT_EQ(player.bullets_in_clip, 10);
-    EXPECT_EQ(player.total_bullets_selected, 15);
+    EXPECT_EQ(player.selected.bullets_in_clip, 10);
+    EXPECT_EQ(player.selected.total_bullets_selected, 15);
     EXPECT_FALSE(a.get_bool("Reloading"));
 }
 

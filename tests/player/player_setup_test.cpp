@@ -170,11 +170,11 @@ TEST_P(PlayerRefill, TheClipTakesFromTheReserveAndTheRecordKeepsWhatIsLeft) {
     start(loadout_scene());
     Player_Tps_Controller& pc = player();
     pc.copy_gun_to_selected(pc.guns[0], true);
-    pc.clip_size_selected = p.clip;
+    pc.selected.clip_size_selected = p.clip;
     animator().set_bool("Reloading", true);
     pc.bullet_clips_calculation_startup(p.total, p.clip);
-    EXPECT_EQ(pc.bullets_in_clip, p.in_clip);
-    EXPECT_EQ(pc.total_bullets_selected, p.reserve);
+    EXPECT_EQ(pc.selected.bullets_in_clip, p.in_clip);
+    EXPECT_EQ(pc.selected.total_bullets_selected, p.reserve);
     EXPECT_FALSE(animator().get_bool("Reloading"));
     EXPECT_EQ(read_record("Pistol"), p.record_after);
 }
