@@ -89,8 +89,8 @@ void RunReport::observe(Runtime& runtime) {
         if (const Player_Tps_Controller* p = Player_Tps_Controller::tps_controller.get()) {
             s.player_seen = true;
             s.position = p->transform().position();
-            s.health = p->player_health;
-            s.stamina = p->player_stamina;
+            s.health = p->health.player_health;
+            s.stamina = p->stamina.player_stamina;
         }
         const Scene& scene = runtime.scene();
         s.walkers = active_with_tags(scene, kWalkerTags);

@@ -75,12 +75,12 @@ void Player_Tps_Controller::late_update() {
 
     // Trails of flight and flash running.
     const bool powered = isflying || flash_mode;
-    set_active(fly_particle_lefthand, powered);
-    set_active(fly_particle_righthand, powered);
-    set_active(fly_particle_leftfoot, powered);
-    set_active(fly_particle_rightfoot, powered);
+    set_active(powers.fly_particle_lefthand, powered);
+    set_active(powers.fly_particle_righthand, powered);
+    set_active(powers.fly_particle_leftfoot, powered);
+    set_active(powers.fly_particle_rightfoot, powered);
     if (powered)
-        set_active(car_drive_btn, false);
+        set_active(vehicle.car_drive_btn, false);
 
     if (Pause_functionality::pause) {
         enable(m_Animator, false);
@@ -88,17 +88,17 @@ void Player_Tps_Controller::late_update() {
             body->set_kinematic(true);
         pause_once = true;
     } else {
-        if (special_combo) {
+        if (melee.special_combo) {
             combo_things();
-            special_combo = false;
+            melee.special_combo = false;
         }
         if (pause_once) {
             enable(m_Animator, true);
-            if (Rigidbody* body = rb.get(); body && !Drive)
+            if (Rigidbody* body = rb.get(); body && !vehicle.Drive)
                 body->set_kinematic(false);
             pause_once = false;
         }
-        if (tp_character && !Drive) {
+        if (tp_character && !vehicle.Drive) {
             ThirdPersonCharacter* mover = ThirdPersonCharacter::tp_character.get();
             FreeLookCam* rig = free_look_cam_script.get();
 
@@ -119,10 +119,10 @@ void Player_Tps_Controller::late_update() {
                     lock_rotation();
                     camera_zoom();
                     gun_active_check = true;
-                    engage = melee_attack;
+                    engage = melee.melee_attack;
                 } else {
                     set_bool(*this, kMeleeAttack, true);
-                    melee_attack = true;
+                    melee.melee_attack = true;
                 }
                 if (engage && !isflying) {
                     camera_far();
@@ -143,12 +143,12 @@ void Player_Tps_Controller::late_update() {
                     set_bool(*this, combo, false);
                 if (rig)
                     rig->smooth = camera_smooth_follow_when_not_shooting;
-                distance_near_enemy_melee = std::numeric_limits<float>::infinity();
+                melee.distance_near_enemy_melee = std::numeric_limits<float>::infinity();
                 nearest_enemy_target_melee.reset();
                 set_bool(*this, kMeleeAttack, false);
-                melee_attack = false;
-                set_active(lazer_object, false);
-                enable(laser_audio, false);
+                melee.melee_attack = false;
+                set_active(powers.lazer_object, false);
+                enable(powers.laser_audio, false);
                 default_player_rot_pos();
                 camera_zoom_default();
             }
@@ -174,7 +174,7 @@ void Player_Tps_Controller::late_update() {
                     set_active(move_joystick_guide, true);
                 }
                 flash_mode = true;
-                enable(flash_run_sound, true);
+                enable(powers.flash_run_sound, true);
                 run_player = true;
                 if (mover) {
                     mover->m_MoveSpeedMultiplier = 2;
@@ -192,16 +192,17 @@ void Player_Tps_Controller::late_update() {
                                   dt * static_cast<float>(zoom_smooth));
                     // Only the run's own slow-down is undone: a pause or the quick-action slow
                     // motion set meanwhile keeps its time scale.
-                    if (time_scale_set_by_run && time().time_scale() == *time_scale_set_by_run)
+                    if (powers.time_scale_set_by_run &&
+                        time().time_scale() == *powers.time_scale_set_by_run)
                         set_time_scale_and_step(scene(), 1);
-                    time_scale_set_by_run.reset();
+                    powers.time_scale_set_by_run.reset();
                     if (mover) {
                         mover->m_MoveSpeedMultiplier = 1;
                         mover->m_AnimSpeedMultiplier = 1;
                     }
                     run_player = false;
                     flash_mode = false;
-                    enable(flash_run_sound, false);
+                    enable(powers.flash_run_sound, false);
                     if (rig)
                         rig->m_MoveSpeed = move_cam_speed_bydefault;
                     if (camera && same_angle(camera->field_of_view, when_camera_zoom_back))
@@ -210,29 +211,29 @@ void Player_Tps_Controller::late_update() {
             }
             apply_fighting_force();
         }
-        if (Drive)
+        if (vehicle.Drive)
             vehicle_step();
     }
 
     // The laser, also while paused.
-    if (!laserbtn) {
+    if (!powers.laserbtn) {
         camera_instant_default();
         set_bool(*this, kMeleeAttack, false);
-        enable(laser_audio, false);
-        set_active(lazer_object, false);
+        enable(powers.laser_audio, false);
+        set_active(powers.lazer_object, false);
     } else if (player_stamina_functionality(kLaserEnergy) > 0) {
         set_bool(*this, kMeleeAttack, true);
-        enable(laser_audio, true);
+        enable(powers.laser_audio, true);
         // The laser's spine pose stays until a gun is selected again.
-        selected.offset_X_selected = lazer_character_spine_rotation_x;
-        selected.offset_y_selected = lazer_character_spine_rotation_y;
-        selected.offset_Z_selected = lazer_character_spine_rotation_z;
+        selected.offset_X_selected = powers.lazer_character_spine_rotation_x;
+        selected.offset_y_selected = powers.lazer_character_spine_rotation_y;
+        selected.offset_Z_selected = powers.lazer_character_spine_rotation_z;
         lock_rotation();
         if (Camera* camera = main_cam.get()) {
             camera->field_of_view = lerpf(camera->field_of_view, 40, dt * 5);
             camera->field_of_view = lerpf(camera->field_of_view, 50, dt * 10);
         }
-        set_active(lazer_object, true);
+        set_active(powers.lazer_object, true);
         Laser_Ray();
     }
 }

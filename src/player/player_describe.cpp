@@ -90,22 +90,38 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("clothes_texture", &P::clothes_texture);
     b.field("Player_render", &P::Player_render);
     b.field("Player_clone_render_market", &P::Player_clone_render_market);
-    b.field("player_health", &P::player_health);
-    b.field("player_stamina", &P::player_stamina);
-    b.field("default_saved_health", &P::default_saved_health);
-    b.field("default_saved_stamina", &P::default_saved_stamina);
-    b.field("player_health_increment_storething", &P::player_health_increment_storething);
-    b.field("player_stamina_increment_storething", &P::player_stamina_increment_storething);
-    b.field("buy_price_health_storething", &P::buy_price_health_storething);
-    b.field("buy_price_stamina_storething", &P::buy_price_stamina_storething);
-    b.field("total_health_text_show", &P::total_health_text_show);
-    b.field("total_stamina_text_show", &P::total_stamina_text_show);
-    b.field("show_price_btn_health_text", &P::show_price_btn_health_text);
-    b.field("show_price_btn_stamina_text", &P::show_price_btn_stamina_text);
-    b.field("buy_combo2_btn", &P::buy_combo2_btn);
-    b.field("Equipped_combo2_btn", &P::Equipped_combo2_btn);
-    b.field("buy_combo3_btn", &P::buy_combo3_btn);
-    b.field("Equipped_combo3_btn", &P::Equipped_combo3_btn);
+    {
+        auto g = field_group(b, &P::health);
+        HC_FIELD(g, player_health);
+        HC_FIELD(g, default_saved_health);
+        HC_FIELD(g, player_health_increment_storething);
+        HC_FIELD(g, buy_price_health_storething);
+        HC_FIELD(g, total_health_text_show);
+        HC_FIELD(g, show_price_btn_health_text);
+    }
+    {
+        auto g = field_group(b, &P::stamina);
+        HC_FIELD(g, player_stamina);
+        HC_FIELD(g, default_saved_stamina);
+        HC_FIELD(g, player_stamina_increment_storething);
+        HC_FIELD(g, buy_price_stamina_storething);
+        HC_FIELD(g, total_stamina_text_show);
+        HC_FIELD(g, show_price_btn_stamina_text);
+        HC_FIELD(g, player_stamina_bar);
+        HC_FIELD(g, random_show_drained_stamina_reward);
+        HC_FIELD(g, no_stamina_panel);
+        HC_FIELD(g, watch_video_get_full_stamina);
+    }
+    {
+        auto g = field_group(b, &P::melee);
+        HC_FIELD(g, buy_combo2_btn);
+        HC_FIELD(g, Equipped_combo2_btn);
+        HC_FIELD(g, buy_combo3_btn);
+        HC_FIELD(g, Equipped_combo3_btn);
+        HC_FIELD(g, distance_near_enemy_melee);
+        HC_FIELD(g, melee_attack);
+        HC_FIELD(g, special_combo);
+    }
     b.field("blood_impact", &P::blood_impact);
     b.field("blood_impact_amount_for_pooling", &P::blood_impact_amount_for_pooling);
     b.field("parent_object_in_which_blood_impact_spawned",
@@ -131,7 +147,6 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("zoom_smooth", &P::zoom_smooth);
     b.field("default_zoom_cam", &P::default_zoom_cam);
     b.field("action_joystick_pressed", &P::action_joystick_pressed);
-    b.field("distance_near_enemy_melee", &P::distance_near_enemy_melee);
     b.field("must_have_enemy", &P::must_have_enemy);
     {
         auto g = field_group(b, &P::selected);
@@ -152,41 +167,45 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, equipped_selected);
         HC_FIELD(g, bullets_in_clip);
     }
-    b.field("Drive", &P::Drive);
-    b.field("Biking", &P::Biking);
-    b.field("isenter", &P::isenter);
-    b.field("melee_attack", &P::melee_attack);
+    {
+        auto g = field_group(b, &P::vehicle);
+        HC_FIELD(g, Drive);
+        HC_FIELD(g, Biking);
+        HC_FIELD(g, isenter);
+        HC_FIELD(g, car_drive_btn);
+        HC_FIELD(g, bike_drive_btn);
+        HC_FIELD(g, kick_btn);
+        HC_FIELD(g, object_that_hit);
+        HC_FIELD(g, trigger_object_hitting_car);
+        HC_FIELD(g, cache_rigidbody_trigger_kick_car_object);
+        HC_FIELD(g, car_ai_get_components);
+        HC_FIELD(g, bike_number);
+    }
     b.field("gun_active_check", &P::gun_active_check);
-    b.field("special_combo", &P::special_combo);
     b.field("pause_once", &P::pause_once);
     b.field("camer_zoom_back_optimized", &P::camer_zoom_back_optimized);
     b.field("run_test", &P::run_test);
-    b.field("laserbtn", &P::laserbtn);
+    {
+        auto g = field_group(b, &P::powers);
+        HC_FIELD(g, laserbtn);
+        HC_FIELD(g, lazer_character_spine_rotation_x);
+        HC_FIELD(g, lazer_character_spine_rotation_y);
+        HC_FIELD(g, lazer_character_spine_rotation_z);
+        HC_FIELD(g, fly_particle_lefthand);
+        HC_FIELD(g, fly_particle_righthand);
+        HC_FIELD(g, fly_particle_leftfoot);
+        HC_FIELD(g, fly_particle_rightfoot);
+        HC_FIELD(g, Fly_Spikes);
+        HC_FIELD(g, flash_run_sound);
+        HC_FIELD(g, laser_audio);
+        HC_FIELD(g, lazer_object);
+    }
     b.field("pos_rand_x", &P::pos_rand_x);
     b.field("pos_rand_y", &P::pos_rand_y);
     b.field("pos_rand_z", &P::pos_rand_z);
     b.field("offset_x", &P::offset_x);
     b.field("offset_y", &P::offset_y);
     b.field("offset_z", &P::offset_z);
-    b.field("lazer_character_spine_rotation_x", &P::lazer_character_spine_rotation_x);
-    b.field("lazer_character_spine_rotation_y", &P::lazer_character_spine_rotation_y);
-    b.field("lazer_character_spine_rotation_z", &P::lazer_character_spine_rotation_z);
-    b.field("fly_particle_lefthand", &P::fly_particle_lefthand);
-    b.field("fly_particle_righthand", &P::fly_particle_righthand);
-    b.field("fly_particle_leftfoot", &P::fly_particle_leftfoot);
-    b.field("fly_particle_rightfoot", &P::fly_particle_rightfoot);
-    b.field("Fly_Spikes", &P::Fly_Spikes);
-    b.field("car_drive_btn", &P::car_drive_btn);
-    b.field("bike_drive_btn", &P::bike_drive_btn);
-    b.field("kick_btn", &P::kick_btn);
-    b.field("object_that_hit", &P::object_that_hit);
-    b.field("trigger_object_hitting_car", &P::trigger_object_hitting_car);
-    b.field("cache_rigidbody_trigger_kick_car_object", &P::cache_rigidbody_trigger_kick_car_object);
-    b.field("car_ai_get_components", &P::car_ai_get_components);
-    b.field("bike_number", &P::bike_number);
-    b.field("flash_run_sound", &P::flash_run_sound);
-    b.field("laser_audio", &P::laser_audio);
-    b.field("lazer_object", &P::lazer_object);
     b.field("move_joystick_guide", &P::move_joystick_guide);
     b.field("overview_joystick_guide", &P::overview_joystick_guide);
     b.field("run_joystick_guide", &P::run_joystick_guide);
@@ -214,10 +233,6 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("Combo_3_instant_btn", &P::Combo_3_instant_btn);
     b.field("instant_selection_guidence", &P::instant_selection_guidence);
     b.field("instant_pistol_selection_guidence", &P::instant_pistol_selection_guidence);
-    b.field("player_stamina_bar", &P::player_stamina_bar);
-    b.field("random_show_drained_stamina_reward", &P::random_show_drained_stamina_reward);
-    b.field("no_stamina_panel", &P::no_stamina_panel);
-    b.field("watch_video_get_full_stamina", &P::watch_video_get_full_stamina);
     describe_setup_messages(b);
     describe_firearms_messages(b);
     describe_control_messages(b);

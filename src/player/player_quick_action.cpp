@@ -43,7 +43,7 @@ void Player_Tps_Controller::Equipped_guns_for_instant_action(const std::string& 
         set_active(instant_pistol_selection_guidence, false);
         set_active(overview_joystick_guide, true);
     }
-    melee_attack = false;
+    melee.melee_attack = false;
     // The gun list keeps the values read at start while shots and reloads save only the record;
     // refreshing the entry first keeps a selection from handing back spent ammunition.
     Load(name);

@@ -131,7 +131,7 @@ void Player_Tps_Controller::on_start() {
     if (Transform* c = crosshair.get())
         cross_hair_script_ref = c->game_object().get_component<CrossHair>();
     tp_character = self.get_component<ThirdPersonCharacter>();
-    melee_combo_selected = Melee_Combos_Selection::melee_combo3;
+    melee.melee_combo_selected = Melee_Combos_Selection::melee_combo3;
     rb = self.get_component<Rigidbody>();
     const Vec3 home = transform().position();
     player_default_home_pos_x = home.x;
@@ -148,13 +148,14 @@ void Player_Tps_Controller::on_start() {
               parent_defined_for_taking_muzzle_flashes.get(), all_muzzle_flash_spawned);
 
     // 8, 9. Bought maxima and upgrade prices.
-    restore_maximum("health", player_health, default_saved_health, total_health_text_show.get());
-    restore_maximum("stamina", player_stamina, default_saved_stamina,
-                    total_stamina_text_show.get());
-    restore_price("health_inc_price", buy_price_health_storething,
-                  show_price_btn_health_text.get());
-    restore_price("stamina_inc_price", buy_price_stamina_storething,
-                  show_price_btn_stamina_text.get());
+    restore_maximum("health", health.player_health, health.default_saved_health,
+                    health.total_health_text_show.get());
+    restore_maximum("stamina", stamina.player_stamina, stamina.default_saved_stamina,
+                    stamina.total_stamina_text_show.get());
+    restore_price("health_inc_price", health.buy_price_health_storething,
+                  health.show_price_btn_health_text.get());
+    restore_price("stamina_inc_price", stamina.buy_price_stamina_storething,
+                  stamina.show_price_btn_stamina_text.get());
 
     // 10. Dresses bought: their key holds the texture's own name.
     for (const clothes_store_system& dress : clothes_system) {
@@ -193,8 +194,8 @@ void Player_Tps_Controller::on_start() {
     }
 
     // 13.
-    restore_combo("Combo2", buy_combo2_btn, Equipped_combo2_btn);
-    restore_combo("Combo3", buy_combo3_btn, Equipped_combo3_btn);
+    restore_combo("Combo2", melee.buy_combo2_btn, melee.Equipped_combo2_btn);
+    restore_combo("Combo3", melee.buy_combo3_btn, melee.Equipped_combo3_btn);
 }
 
 void Player_Tps_Controller::character_components(bool active) {

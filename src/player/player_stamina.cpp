@@ -20,75 +20,77 @@ constexpr float kDrainSurcharge = 0.06f; // taken on top of every drain
 
 // Redraws the bar as current / maximum; an empty maximum shows an empty bar.
 void show_stamina(Player_Tps_Controller& p) {
-    if (Image* bar = p.player_stamina_bar.get())
-        bar->set_fill_amount(p.default_saved_stamina > 0
-                                 ? p.player_stamina / static_cast<float>(p.default_saved_stamina)
+    if (Image* bar = p.stamina.player_stamina_bar.get())
+        bar->set_fill_amount(p.stamina.default_saved_stamina > 0
+                                 ? p.stamina.player_stamina /
+                                       static_cast<float>(p.stamina.default_saved_stamina)
                                  : 0.0f);
 }
 
 // The offer's buttons: the reward is given whatever the advert does.
 void refill(Player_Tps_Controller& p, std::int32_t amount) {
-    p.player_stamina = 0;
+    p.stamina.player_stamina = 0;
     p.player_stamina_getback(static_cast<float>(amount));
     Pause_functionality::pause = false;
-    set_active(p.watch_video_get_full_stamina, false);
+    set_active(p.stamina.watch_video_get_full_stamina, false);
 }
 
 } // namespace
 
 float Player_Tps_Controller::player_stamina_functionality(float energy) {
-    if (player_stamina > 0) {
-        random_show_drained_stamina_reward = sat_add(random_show_drained_stamina_reward, 1);
+    if (stamina.player_stamina > 0) {
+        stamina.random_show_drained_stamina_reward =
+            sat_add(stamina.random_show_drained_stamina_reward, 1);
         // May end slightly below zero; the caller uses the power only while above it.
-        player_stamina -= energy + kDrainSurcharge;
+        stamina.player_stamina -= energy + kDrainSurcharge;
         show_stamina(*this);
-        return player_stamina;
+        return stamina.player_stamina;
     }
-    set_active(no_stamina_panel, true);
+    set_active(stamina.no_stamina_panel, true);
     // The first empty call after a run of drains only resets the counter; the next empty call
     // with no drain between opens the offer.
-    if (random_show_drained_stamina_reward == 0) {
-        random_show_drained_stamina_reward = 1;
+    if (stamina.random_show_drained_stamina_reward == 0) {
+        stamina.random_show_drained_stamina_reward = 1;
         Pause_functionality::pause = true;
         get_full_stamina_reward();
-    } else if (random_show_drained_stamina_reward > 1) {
-        random_show_drained_stamina_reward = 0;
+    } else if (stamina.random_show_drained_stamina_reward > 1) {
+        stamina.random_show_drained_stamina_reward = 0;
     }
-    set_active(lazer_object, false);
+    set_active(powers.lazer_object, false);
     // The notice stays up until 3 s after the last empty call.
     cancel_invoke("no_stamina_off");
     invoke("no_stamina_off", 3);
-    return player_stamina;
+    return stamina.player_stamina;
 }
 
 float Player_Tps_Controller::player_stamina_getback(float energy) {
-    if (player_stamina < static_cast<float>(default_saved_stamina)) {
-        player_stamina += energy;
+    if (stamina.player_stamina < static_cast<float>(stamina.default_saved_stamina)) {
+        stamina.player_stamina += energy;
         show_stamina(*this);
     }
-    return player_stamina;
+    return stamina.player_stamina;
 }
 
 void Player_Tps_Controller::get_full_stamina_reward() {
-    set_active(watch_video_get_full_stamina, true);
+    set_active(stamina.watch_video_get_full_stamina, true);
 }
 
 void Player_Tps_Controller::no_stamina_off() {
-    set_active(no_stamina_panel, false);
+    set_active(stamina.no_stamina_panel, false);
 }
 
 void Player_Tps_Controller::continue_watch_reward_fillup_stamina() {
     game_service<RewardedAdverts>(scene()).ShowRavixRewardedVideo();
-    refill(*this, default_saved_stamina);
+    refill(*this, stamina.default_saved_stamina);
 }
 
 void Player_Tps_Controller::continue_watch_reward_fillup_stamina_50() {
     game_service<RewardedAdverts>(scene()).ShowRavixRewardedVideo();
-    refill(*this, default_saved_stamina / 2);
+    refill(*this, stamina.default_saved_stamina / 2);
 }
 
 void Player_Tps_Controller::cross_reward_panel() {
-    refill(*this, default_saved_stamina / 8);
+    refill(*this, stamina.default_saved_stamina / 8);
 }
 
 void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b) {

@@ -50,22 +50,6 @@ public:
     std::vector<AssetRef<Texture>> clothes_texture;
     Ref<Renderer> Player_render;
     Ref<Renderer> Player_clone_render_market;
-    float player_health = 100;
-    float player_stamina = 100;
-    std::int32_t default_saved_health = 0;
-    std::int32_t default_saved_stamina = 0;
-    std::int32_t player_health_increment_storething = 0;
-    std::int32_t player_stamina_increment_storething = 0;
-    std::int32_t buy_price_health_storething = 0;
-    std::int32_t buy_price_stamina_storething = 0;
-    Ref<Text> total_health_text_show;
-    Ref<Text> total_stamina_text_show;
-    Ref<Text> show_price_btn_health_text;
-    Ref<Text> show_price_btn_stamina_text;
-    Ref<GameObject> buy_combo2_btn;
-    Ref<GameObject> Equipped_combo2_btn;
-    Ref<GameObject> buy_combo3_btn;
-    Ref<GameObject> Equipped_combo3_btn;
     Ref<GameObject> blood_impact; // template
     std::int32_t blood_impact_amount_for_pooling = 0;
     Ref<GameObject> parent_object_in_which_blood_impact_spawned;
@@ -89,7 +73,6 @@ public:
     std::int32_t zoom_smooth = 5;
     std::int32_t default_zoom_cam = 65;
     bool action_joystick_pressed = true;
-    float distance_near_enemy_melee = std::numeric_limits<float>::infinity();
     std::string must_have_enemy = "Enemy";
 
     // Found or computed at start.
@@ -107,11 +90,80 @@ public:
     float first_rot_player_x = 0, first_rot_player_y = 0, first_rot_player_z = 0;
     Ref<CrossHair> cross_hair_script_ref;
     Ref<ThirdPersonCharacter> tp_character;
-    Melee_Combos_Selection melee_combo_selected = Melee_Combos_Selection::melee_combo3;
     float camera_smooth_follow_when_not_shooting = 0;
     Ref<Rigidbody> rb;
     float player_default_home_pos_x = 0, player_default_home_pos_y = 0,
           player_default_home_pos_z = 0;
+
+    // Health and its upgrade (the health bar and the market's health page).
+    struct Health {
+        float player_health = 100;
+        std::int32_t default_saved_health = 0;
+        std::int32_t player_health_increment_storething = 0;
+        std::int32_t buy_price_health_storething = 0;
+        Ref<Text> total_health_text_show;
+        Ref<Text> show_price_btn_health_text;
+    };
+    Health health;
+
+    // Stamina, its upgrade and its refill offer.
+    struct Stamina {
+        float player_stamina = 100;
+        std::int32_t default_saved_stamina = 0;
+        std::int32_t player_stamina_increment_storething = 0;
+        std::int32_t buy_price_stamina_storething = 0;
+        Ref<Text> total_stamina_text_show;
+        Ref<Text> show_price_btn_stamina_text;
+        Ref<Image> player_stamina_bar;
+        std::int32_t random_show_drained_stamina_reward = 0;
+        Ref<GameObject> no_stamina_panel;
+        Ref<GameObject> watch_video_get_full_stamina;
+    };
+    Stamina stamina;
+
+    // Hand-to-hand fighting and the combos owned.
+    struct Melee {
+        Ref<GameObject> buy_combo2_btn;
+        Ref<GameObject> Equipped_combo2_btn;
+        Ref<GameObject> buy_combo3_btn;
+        Ref<GameObject> Equipped_combo3_btn;
+        float distance_near_enemy_melee = std::numeric_limits<float>::infinity();
+        Melee_Combos_Selection melee_combo_selected = Melee_Combos_Selection::melee_combo3;
+        bool melee_attack = false;
+        bool special_combo = false;
+    };
+    Melee melee;
+
+    // Super powers: flight, the laser eyes and flash running.
+    struct Powers {
+        bool laserbtn = false;
+        std::int32_t lazer_character_spine_rotation_x = 0, lazer_character_spine_rotation_y = 0,
+                     lazer_character_spine_rotation_z = 0;
+        Ref<GameObject> fly_particle_lefthand, fly_particle_righthand, fly_particle_leftfoot,
+            fly_particle_rightfoot;
+        Ref<GameObject> Fly_Spikes;
+        Ref<AudioSource> flash_run_sound;
+        Ref<AudioSource> laser_audio;
+        Ref<GameObject> lazer_object;
+        // Run-time: the time scale the run's flash set, restored to 1 when running ends, and only
+        // while it still holds (a pause or the quick-action slow motion set since is left alone).
+        std::optional<float> time_scale_set_by_run;
+    };
+    Powers powers;
+
+    // Cars and bikes: the seat walked into, driving, riding.
+    struct Vehicle {
+        bool Drive = false;
+        bool Biking = false;
+        bool isenter = false;
+        Ref<GameObject> car_drive_btn, bike_drive_btn, kick_btn;
+        Ref<GameObject> object_that_hit;
+        Ref<Transform> trigger_object_hitting_car;
+        Ref<Rigidbody> cache_rigidbody_trigger_kick_car_object;
+        Ref<GameObject> car_ai_get_components; // the car whose seat trigger the player left
+        std::int32_t bike_number = 0;
+    };
+    Vehicle vehicle;
 
     // Selected gun: the gun in the hand (scene data under the members' own names).
     struct SelectedGun {
@@ -134,38 +186,14 @@ public:
         std::vector<std::int32_t> clip_put_away;
     };
     SelectedGun selected;
-    // Run-time: the time scale the run's flash set, restored to 1 when running ends, and only
-    // while it still holds (a pause or the quick-action slow motion set since is left alone).
-    std::optional<float> time_scale_set_by_run;
 
     // ---- control loop and camera ----
-    bool Drive = false;
-    bool Biking = false;
-    bool isenter = false;
-    bool melee_attack = false;
     bool gun_active_check = false;
-    bool special_combo = false;
     bool pause_once = false;
     bool camer_zoom_back_optimized = false;
     bool run_test = false;
-    bool laserbtn = false;
     float pos_rand_x = 0, pos_rand_y = 0, pos_rand_z = 0;
     float offset_x = 0, offset_y = 0, offset_z = 0;
-    std::int32_t lazer_character_spine_rotation_x = 0, lazer_character_spine_rotation_y = 0,
-                 lazer_character_spine_rotation_z = 0;
-    Ref<GameObject> fly_particle_lefthand, fly_particle_righthand, fly_particle_leftfoot,
-        fly_particle_rightfoot;
-    Ref<GameObject> Fly_Spikes;
-    Ref<GameObject> car_drive_btn, bike_drive_btn, kick_btn;
-    Ref<GameObject> object_that_hit;
-    Ref<Transform> trigger_object_hitting_car;
-    Ref<Rigidbody> cache_rigidbody_trigger_kick_car_object;
-    // The car component of the seat left last; cars come with the traffic feature.
-    Ref<GameObject> car_ai_get_components; // the car whose seat trigger the player left
-    std::int32_t bike_number = 0;
-    Ref<AudioSource> flash_run_sound;
-    Ref<AudioSource> laser_audio;
-    Ref<GameObject> lazer_object;
     Ref<GameObject> move_joystick_guide, overview_joystick_guide, run_joystick_guide, fly_btn_guide;
     Ref<AudioSource> audio_source;
     AssetRef<AudioClip> jump_start_sound, walk_sound, walk_sound2;
@@ -188,10 +216,6 @@ public:
     Ref<GameObject> instant_selection_guidence, instant_pistol_selection_guidence;
 
     // ---- stamina ----
-    Ref<Image> player_stamina_bar;
-    std::int32_t random_show_drained_stamina_reward = 0;
-    Ref<GameObject> no_stamina_panel;
-    Ref<GameObject> watch_video_get_full_stamina;
 
     // ---- lifecycle (player_setup.cpp, player_control.cpp, player_triggers.cpp) ----
     void on_create() override;

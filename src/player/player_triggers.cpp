@@ -24,18 +24,19 @@ void Player_Tps_Controller::on_trigger_enter(Collider& other) {
     static const std::string equip_pistols = "Equip_Pistols";
     GameObject& hit = other.game_object();
 
-    if (hit.compare_tag("car_sit_trigger") && !Drive && !Biking && !isenter) {
-        set_active(car_drive_btn, true);
-        object_that_hit = hit;
+    if (hit.compare_tag("car_sit_trigger") && !vehicle.Drive && !vehicle.Biking &&
+        !vehicle.isenter) {
+        set_active(vehicle.car_drive_btn, true);
+        vehicle.object_that_hit = hit;
     }
-    if (hit.compare_tag("bike_sit_trigger") && !Drive && !Biking) {
+    if (hit.compare_tag("bike_sit_trigger") && !vehicle.Drive && !vehicle.Biking) {
         if (const BikeController* bike = hit.get_component_in_parent<BikeController>()) {
             if (BikeSwitcher* bikes = scene().service<BikeSwitcher>())
                 bikes->set_current_bike(bike->this_Bike);
-            bike_number = bike->this_Bike;
+            vehicle.bike_number = bike->this_Bike;
         }
-        set_active(bike_drive_btn, true);
-        object_that_hit = hit;
+        set_active(vehicle.bike_drive_btn, true);
+        vehicle.object_that_hit = hit;
     } else if (hit.compare_tag("Money")) {
         if (AudioSource* a = audio_source2.get())
             a->play_one_shot(pickup_sound_effect);
@@ -47,9 +48,9 @@ void Player_Tps_Controller::on_trigger_enter(Collider& other) {
         scene().destroy(hit);
     }
     if (hit.compare_tag("AI_Cars")) {
-        set_active(kick_btn, true);
-        trigger_object_hitting_car = other.transform();
-        cache_rigidbody_trigger_kick_car_object = other.attached_rigidbody();
+        set_active(vehicle.kick_btn, true);
+        vehicle.trigger_object_hitting_car = other.transform();
+        vehicle.cache_rigidbody_trigger_kick_car_object = other.attached_rigidbody();
     }
     if (hit.compare_tag("Pickable_Rifles"))
         gun_pickup(other, equip_rifles);
@@ -61,13 +62,14 @@ void Player_Tps_Controller::on_trigger_exit(Collider& other) {
     GameObject& hit = other.game_object();
     if (hit.compare_tag("car_sit_trigger")) {
         log::info("Exit enter");
-        set_active(car_drive_btn, false);
+        set_active(vehicle.car_drive_btn, false);
         GameObject& car = hit.transform().root().game_object();
-        car_ai_get_components = game_service<CarDamage>(scene()).is_car(car) ? &car : nullptr;
-        isenter = false;
+        vehicle.car_ai_get_components =
+            game_service<CarDamage>(scene()).is_car(car) ? &car : nullptr;
+        vehicle.isenter = false;
     }
     if (hit.compare_tag("bike_sit_trigger"))
-        set_active(bike_drive_btn, false);
+        set_active(vehicle.bike_drive_btn, false);
 }
 
 } // namespace hc

@@ -54,7 +54,7 @@ void ThirdPersonCharacter::fly_towards_crosshair(Vec3 move, float dt) {
     if (Rigidbody* body = m_Rigidbody.get())
         body->set_velocity(Vec3{});
     const Player_Tps_Controller* player = Player_Tps_Controller::tps_controller.get();
-    GameObject* spikes = player ? player->Fly_Spikes.get() : nullptr;
+    GameObject* spikes = player ? player->powers.Fly_Spikes.get() : nullptr;
     const Input* input = scene().service<Input>();
     if (input && input->get_button("Run")) {
         face_crosshair();

@@ -32,9 +32,9 @@ TEST_P(ReleaseTest, PivotReturnsInTenPercentStepsAndOnlyThenPressedClears) {
     start();
     Player_Tps_Controller& p = player();
     // The laser held keeps the pivot where the release leaves it (released, it snaps home).
-    p.laserbtn = true;
-    p.player_stamina = 1e5f;
-    p.default_saved_stamina = 100000;
+    p.powers.laserbtn = true;
+    p.stamina.player_stamina = 1e5f;
+    p.stamina.default_saved_stamina = 100000;
     if (c.gun)
         p.selected.gun_name_selected = "Pistol";
     input().set_joystick("Rotate", true);
@@ -50,12 +50,12 @@ TEST_P(ReleaseTest, PivotReturnsInTenPercentStepsAndOnlyThenPressedClears) {
     int frames = 0;
     while (frames < 300) {
         animator().set_bool("Melee_Combo2", true);
-        p.melee_attack = true;
+        p.melee.melee_attack = true;
         world().frames(1);
         ++frames;
         const float left = distance(pivot().local_position(), home);
         EXPECT_FALSE(animator().get_bool("Melee_Combo2")) << "frame " << frames;
-        EXPECT_FALSE(p.melee_attack) << "frame " << frames;
+        EXPECT_FALSE(p.melee.melee_attack) << "frame " << frames;
         if (before > 1e-3f) {
             EXPECT_NEAR(left / before, c.left_per_frame, 1e-3f) << "frame " << frames;
         }
@@ -114,7 +114,7 @@ TEST_P(ModeTest, RunBeatsFlashAndEachDrainsOnce) {
     EXPECT_FLOAT_EQ(mover().m_MoveSpeedMultiplier, c.move_multiplier);
     EXPECT_FLOAT_EQ(mover().m_AnimSpeedMultiplier, c.anim_multiplier);
     EXPECT_FLOAT_EQ(rig().m_MoveSpeed, c.rig_speed);
-    EXPECT_NEAR(p.player_stamina, c.stamina_after, 1e-4f);
+    EXPECT_NEAR(p.stamina.player_stamina, c.stamina_after, 1e-4f);
     EXPECT_EQ(p.camer_zoom_back_optimized, c.run || c.flash);
 
     // Let go: the next normal frame restores speeds, sounds and the time scale.
@@ -171,14 +171,14 @@ TEST_F(ControlTest, EndingARunRestoresOnlyTheTimeScaleTheRunSet) {
 TEST_F(ControlTest, RunWithoutStaminaDoesNotRunAndShowsTheNotice) {
     start();
     Player_Tps_Controller& p = player();
-    p.player_stamina = 0;
+    p.stamina.player_stamina = 0;
     input().press("Run");
     world().frames(1);
     EXPECT_FALSE(Player_Tps_Controller::run_player);
     EXPECT_FLOAT_EQ(mover().m_MoveSpeedMultiplier, 1);
     EXPECT_TRUE(active("/no_stamina"));
     // The regain of the same (normal) frame.
-    EXPECT_NEAR(p.player_stamina, 0.09f, 1e-6f);
+    EXPECT_NEAR(p.stamina.player_stamina, 0.09f, 1e-6f);
 }
 
 TEST_F(ControlTest, TrailsFollowFlightAndHideTheDriveButton) {
@@ -204,7 +204,7 @@ TEST_F(ControlTest, PausedPlayerIsFrozenButTheLaserStillFires) {
     Player_Tps_Controller& p = player();
     Rigidbody& body = *object("/Player").get_component<Rigidbody>();
     Pause_functionality::pause = true;
-    p.laserbtn = true;
+    p.powers.laserbtn = true;
     input().press("Run");
     world().frames(1);
     EXPECT_FALSE(animator().enabled());
@@ -213,10 +213,10 @@ TEST_F(ControlTest, PausedPlayerIsFrozenButTheLaserStillFires) {
     EXPECT_FALSE(Player_Tps_Controller::run_player); // the control branches wait
     EXPECT_TRUE(active("/Player/Lazer"));
     EXPECT_TRUE(enabled("/Player/LaserHum"));
-    EXPECT_NEAR(p.player_stamina, 100 - 0.26f, 1e-4f); // the laser's drain, no regain
+    EXPECT_NEAR(p.stamina.player_stamina, 100 - 0.26f, 1e-4f); // the laser's drain, no regain
 
     Pause_functionality::pause = false;
-    p.laserbtn = false;
+    p.powers.laserbtn = false;
     world().frames(1);
     EXPECT_TRUE(animator().enabled());
     EXPECT_FALSE(body.kinematic());
@@ -228,7 +228,7 @@ TEST_F(ControlTest, PausedPlayerIsFrozenButTheLaserStillFires) {
 TEST_F(ControlTest, UnpausingInACarKeepsTheBodyKinematic) {
     start();
     Player_Tps_Controller& p = player();
-    p.Drive = true;
+    p.vehicle.Drive = true;
     Pause_functionality::pause = true;
     world().frames(1);
     Pause_functionality::pause = false;
@@ -244,18 +244,18 @@ TEST_F(ControlTest, WithoutAMoverTheControlsWaitButTheLaserFires) {
     world().frames(1);
     input().press("Run");
     input().set_joystick("Rotate", true);
-    p.laserbtn = true;
+    p.powers.laserbtn = true;
     world().frames(1);
     EXPECT_FALSE(Player_Tps_Controller::run_player);
-    EXPECT_FALSE(p.melee_attack);
+    EXPECT_FALSE(p.melee.melee_attack);
     EXPECT_TRUE(active("/Player/Lazer"));
-    EXPECT_NEAR(p.player_stamina, 100 - 0.26f, 1e-4f);
+    EXPECT_NEAR(p.stamina.player_stamina, 100 - 0.26f, 1e-4f);
 }
 
 TEST_F(ControlTest, LaserSpineOffsetsStayUntilAGunIsSelected) {
     start();
     Player_Tps_Controller& p = player();
-    p.laserbtn = true;
+    p.powers.laserbtn = true;
     world().frames(1);
     EXPECT_EQ(p.selected.offset_X_selected, 10);
     EXPECT_EQ(p.selected.offset_y_selected, -20);
@@ -263,7 +263,7 @@ TEST_F(ControlTest, LaserSpineOffsetsStayUntilAGunIsSelected) {
     EXPECT_TRUE(active("/Player/Lazer"));
 
     // Laser off, then aiming a gun: the laser's pose is still the one used.
-    p.laserbtn = false;
+    p.powers.laserbtn = false;
     world().frames(1);
     EXPECT_FALSE(active("/Player/Lazer"));
     p.selected.gun_name_selected = "Pistol";
@@ -346,14 +346,14 @@ TEST_F(ControlTest, CarSeatShowsDriveAndLeavingItLogsExitEnter) {
     world().frames(3);
     Player_Tps_Controller& p = player();
     EXPECT_TRUE(active("/drive_btn"));
-    EXPECT_EQ(p.object_that_hit.get(), &object("/Car/Seat"));
+    EXPECT_EQ(p.vehicle.object_that_hit.get(), &object("/Car/Seat"));
 
-    p.isenter = true;
+    p.vehicle.isenter = true;
     object("/Car").transform().set_position({0, 0, 80});
     world().frames(3);
     EXPECT_TRUE(world().log().contains("Exit enter"));
     EXPECT_FALSE(active("/drive_btn"));
-    EXPECT_FALSE(p.isenter);
+    EXPECT_FALSE(p.vehicle.isenter);
     EXPECT_EQ(asked, std::vector<std::string>{"Car"});
 }
 
@@ -372,9 +372,9 @@ TEST_F(ControlTest, BikeSeatMakesItsBikeCurrentAndShowsRide) {
     object("/Bike").transform().set_position({0, 0, 0});
     world().frames(3);
     EXPECT_EQ(scene().service<BikeSwitcher>()->current_bike(), 3);
-    EXPECT_EQ(player().bike_number, 3);
+    EXPECT_EQ(player().vehicle.bike_number, 3);
     EXPECT_TRUE(active("/ride_btn"));
-    EXPECT_EQ(player().object_that_hit.get(), &object("/Bike/BikeSeat"));
+    EXPECT_EQ(player().vehicle.object_that_hit.get(), &object("/Bike/BikeSeat"));
 
     object("/Bike").transform().set_position({0, 0, 80});
     world().frames(3);
@@ -388,8 +388,8 @@ TEST_F(ControlTest, TrafficCarNextToThePlayerShowsKick) {
     world().frames(3);
     const Player_Tps_Controller& p = player();
     EXPECT_TRUE(active("/kick_btn"));
-    EXPECT_EQ(p.trigger_object_hitting_car.get(), &object("/Taxi").transform());
-    EXPECT_EQ(p.cache_rigidbody_trigger_kick_car_object.get(),
+    EXPECT_EQ(p.vehicle.trigger_object_hitting_car.get(), &object("/Taxi").transform());
+    EXPECT_EQ(p.vehicle.cache_rigidbody_trigger_kick_car_object.get(),
               object("/Taxi").get_component<Rigidbody>());
 }
 

@@ -284,11 +284,11 @@ TEST_F(Firearms, AQuickSelectionTakesTheGunWithItsOwnClipAndClosesThePanel) {
     Player_Tps_Controller& pc = player();
     pc.call_message("Instant_action");
     pc.selected.bullets_in_clip = 7; // the gun held before keeps these
-    pc.melee_attack = true;
+    pc.melee.melee_attack = true;
     ASSERT_TRUE(pc.call_message("Equipped_guns_for_instant_action", std::string("Pistol")));
     EXPECT_EQ(pc.selected.gun_name_selected, "Pistol");
     EXPECT_TRUE(pc.selected.equipped_selected);
-    EXPECT_FALSE(pc.melee_attack);
+    EXPECT_FALSE(pc.melee.melee_attack);
     EXPECT_EQ(pc.selected.offset_y_selected, 2);
     EXPECT_TRUE(object("/Player/Pistol").active_self());
     EXPECT_FALSE(object("/Player/Rifle").active_self());

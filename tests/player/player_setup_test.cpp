@@ -27,7 +27,7 @@ TEST_F(PlayerSetup, TheFirstPlayerCreatedIsTheInstanceAndFindsTheMainCamera) {
     EXPECT_EQ(player().player_from_tag.get(), &object("/Player"));
     EXPECT_EQ(player().m_Animator.get(), &animator());
     EXPECT_EQ(player().first_pos_z, -3.0f);
-    EXPECT_EQ(player().melee_combo_selected, Melee_Combos_Selection::melee_combo3);
+    EXPECT_EQ(player().melee.melee_combo_selected, Melee_Combos_Selection::melee_combo3);
 }
 
 TEST_F(PlayerSetup, ACameraLaterInTheSceneIsFoundByTheStart) {
@@ -42,8 +42,9 @@ TEST_F(PlayerSetup, AnEmptyStoreShowsTheSceneMaximaTruncatedAndTheScenePrices) {
     start(loadout_scene());
     EXPECT_EQ(text("/health_text"), "100%");
     EXPECT_EQ(text("/stamina_text"), "80%");
-    EXPECT_EQ(player().default_saved_health, 100);
-    EXPECT_FLOAT_EQ(player().player_health, 100.7f) << "the current health stays the scene's";
+    EXPECT_EQ(player().health.default_saved_health, 100);
+    EXPECT_FLOAT_EQ(player().health.player_health, 100.7f)
+        << "the current health stays the scene's";
     EXPECT_EQ(text("/health_price"), "250");
     EXPECT_EQ(text("/stamina_price"), "300");
 }
@@ -67,7 +68,7 @@ TEST_P(PlayerSetupSaved, ANonZeroSavedValueReplacesTheSceneValue) {
     EXPECT_EQ(text("/stamina_text"), p.stamina_text);
     EXPECT_EQ(text("/health_price"), p.health_price_text);
     EXPECT_EQ(text("/stamina_price"), p.stamina_price_text);
-    EXPECT_FLOAT_EQ(player().player_health, p.player_health);
+    EXPECT_FLOAT_EQ(player().health.player_health, p.player_health);
 }
 
 INSTANTIATE_TEST_SUITE_P(
