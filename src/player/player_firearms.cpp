@@ -120,7 +120,7 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
                 blood->transform().set_position_and_rotation(hit->point, Quat{});
             }
             play_once(audio_source2, blood_impact_sound);
-            if (const auto health = characters.health(target); health && *health <= 0)
+            if (const auto left = characters.health(target); left && *left <= 0)
                 wanted.police_five_stars();
         } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
             if (const GameObject* sparks = car_collide_particle.get())
@@ -130,7 +130,7 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
                 cars.car_health_add(*car, -static_cast<float>(selected.damage_selected));
             play_once(audio_source2, car_collide_sound);
             if (car)
-                if (const auto health = cars.car_health(*car); health && *health <= 0)
+                if (const auto left = cars.car_health(*car); left && *left <= 0)
                     wanted.police_five_stars();
         }
     }
