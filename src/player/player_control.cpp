@@ -202,6 +202,7 @@ void Player_Tps_Controller::late_update() {
                     }
                     run_player = false;
                     flash_mode = false;
+                    flash_ended();
                     enable(powers.flash_run_sound, false);
                     if (rig)
                         rig->m_MoveSpeed = move_cam_speed_bydefault;

@@ -188,6 +188,15 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     {
         auto g = field_group(b, &P::powers);
         HC_FIELD(g, laserbtn);
+        HC_FIELD(g, render_laser_eye1);
+        HC_FIELD(g, render_laser_eye2);
+        HC_FIELD(g, eye1_pos);
+        HC_FIELD(g, eye2_pos);
+        HC_FIELD(g, fly_audio);
+        HC_FIELD(g, jet_pack);
+        HC_FIELD(g, flyon_btn);
+        HC_FIELD(g, flyoff_btn);
+        HC_FIELD(g, right_kick_hit_audio);
         HC_FIELD(g, lazer_character_spine_rotation_x);
         HC_FIELD(g, lazer_character_spine_rotation_y);
         HC_FIELD(g, lazer_character_spine_rotation_z);
@@ -237,6 +246,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     describe_firearms_messages(b);
     describe_control_messages(b);
     describe_stamina_messages(b);
+    describe_powers_messages(b);
 }
 
 } // namespace hc

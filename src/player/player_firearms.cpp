@@ -101,41 +101,51 @@ void Player_Tps_Controller::Shoot_Now_Ray() {
     game_service<Telemetry>(scene()).event(
         "shot", {EventField::name_or_null("hit", struck_object ? struck_object->name() : "")},
         hit ? hit->point : transform().position());
-    if (hit && hit->collider) {
-        Collider& struck = *hit->collider;
-        GameObject& target = struck.game_object();
-        CharacterDamage& characters = game_service<CharacterDamage>(scene());
-        CarDamage& cars = game_service<CarDamage>(scene());
-        WantedLevel& wanted = game_service<WantedLevel>(scene());
-        if (target.tag().find(must_have_enemy) != std::string::npos) {
-            if (auto* anim = target.get_component<Animator>())
-                anim->set_bool("hit_impact", true);
-            characters.health_system_ai_ragdoll(target, selected.damage_selected);
-            if (GameObject* player = player_from_tag.get())
-                characters.which_action_behaviour_should_perform_next(target, *player, 30);
-            if (GameObject* blood = take_from_pool(
-                    scene(), blood_impact.get(), parent_object_in_which_blood_impact_spawned.get(),
-                    all_blood_impacts_spawned)) {
-                blood->set_active(true);
-                blood->transform().set_position_and_rotation(hit->point, Quat{});
-            }
-            play_once(audio_source2, blood_impact_sound);
-            if (const auto left = characters.health(target); left && *left <= 0)
-                wanted.police_five_stars();
-        } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
-            if (const GameObject* sparks = car_collide_particle.get())
-                scene().instantiate(*sparks, hit->point, Quat{});
-            GameObject* car = car_of(struck);
-            if (car)
-                cars.car_health_add(*car, -static_cast<float>(selected.damage_selected));
-            play_once(audio_source2, car_collide_sound);
-            if (car)
-                if (const auto left = cars.car_health(*car); left && *left <= 0)
-                    wanted.police_five_stars();
-        }
-    }
+    if (hit)
+        land_hit(*hit, selected.damage_selected, static_cast<float>(selected.damage_selected),
+                 false);
     selected.bullets_in_clip = sat_sub(selected.bullets_in_clip, 1);
     show_bullets_counter();
+}
+
+void Player_Tps_Controller::land_hit(const Physics::Hit& hit, std::int32_t damage, float car_damage,
+                                     bool extra_blood) {
+    if (!hit.collider)
+        return;
+    Collider& struck = *hit.collider;
+    GameObject& target = struck.game_object();
+    CharacterDamage& characters = game_service<CharacterDamage>(scene());
+    WantedLevel& wanted = game_service<WantedLevel>(scene());
+    if (target.tag().find(must_have_enemy) != std::string::npos) {
+        if (auto* anim = target.get_component<Animator>())
+            anim->set_bool("hit_impact", true);
+        characters.health_system_ai_ragdoll(target, damage);
+        if (GameObject* player = player_from_tag.get())
+            characters.which_action_behaviour_should_perform_next(target, *player, 30);
+        if (GameObject* blood = take_from_pool(scene(), blood_impact.get(),
+                                               parent_object_in_which_blood_impact_spawned.get(),
+                                               all_blood_impacts_spawned)) {
+            blood->set_active(true);
+            blood->transform().set_position_and_rotation(hit.point, Quat{});
+        }
+        if (extra_blood)
+            if (const GameObject* t = blood_impact.get())
+                scene().instantiate(*t, hit.point, Quat{});
+        play_once(audio_source2, blood_impact_sound);
+        if (const auto left = characters.health(target); left && *left <= 0)
+            wanted.police_five_stars();
+    } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
+        CarDamage& cars = game_service<CarDamage>(scene());
+        if (const GameObject* sparks = car_collide_particle.get())
+            scene().instantiate(*sparks, hit.point, Quat{});
+        GameObject* car = car_of(struck);
+        if (car)
+            cars.car_health_add(*car, -car_damage);
+        play_once(audio_source2, car_collide_sound);
+        if (car)
+            if (const auto left = cars.car_health(*car); left && *left <= 0)
+                wanted.police_five_stars();
+    }
 }
 
 void Player_Tps_Controller::show_bullets_counter() {

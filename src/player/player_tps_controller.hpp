@@ -10,8 +10,10 @@
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/nav_mesh_obstacle.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/line_renderer.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/audio.hpp"
 #include "platform/ui/image.hpp"
@@ -145,9 +147,18 @@ public:
         Ref<AudioSource> flash_run_sound;
         Ref<AudioSource> laser_audio;
         Ref<GameObject> lazer_object;
+        Ref<LineRenderer> render_laser_eye1, render_laser_eye2;
+        Ref<Transform> eye1_pos, eye2_pos;
+        Ref<AudioSource> fly_audio;
+        Ref<GameObject> jet_pack, flyon_btn, flyoff_btn;
+        AssetRef<AudioClip> right_kick_hit_audio;
         // Run-time: the time scale the run's flash set, restored to 1 when running ends, and only
         // while it still holds (a pause or the quick-action slow motion set since is left alone).
         std::optional<float> time_scale_set_by_run;
+        // Run-time: the colliders of the last flash-run sweep (scratch, reused every frame).
+        std::vector<Collider*> hit_front_hurt_boxes;
+        // Run-time: whether flash running was reported as on, so the report sees it start and end.
+        bool flash_reported = false;
     };
     Powers powers;
 
@@ -257,9 +268,16 @@ public:
     void combo_things();         // melee: the "Combo" request
     void melee_engagement();     // melee: target search, turn, combo bools
     void apply_fighting_force(); // melee: push of a thrown enemy, every frame
-    void flash_affect();         // super powers: the flash-run slow motion and sweep
-    void Laser_Ray();            // super powers: the laser beams and their hits
-    void vehicle_step();         // vehicles: doors and seating while Drive is set
+    // ---- super powers (player_powers.cpp) ----
+    void flash_affect(); // every frame of flash running: the slow motion and the sweep
+    void Laser_Ray();    // every frame the laser fires: the beams and what they burn
+    void fly_click();
+    void fly_off();
+    void laser_btn_down();
+    void laser_btn_up();
+    // Flash running ended (the control loop's return to normal movement).
+    void flash_ended();
+    void vehicle_step(); // vehicles: doors and seating while Drive is set
 
     // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
     void selected_gun_animation(const std::string& name, bool on);
@@ -292,6 +310,10 @@ public:
     void set_run_time_scale(float scale);
     // Shows the clip and the reserve on the HUD counter.
     void show_bullets_counter();
+    // What a shot or a laser frame does to the collider it struck: a character loses `damage`
+    // and bleeds (`extra_blood`: one more blood effect outside the pool), a car loses
+    // `car_damage`; a kill or a wreck is a crime.
+    void land_hit(const Physics::Hit& hit, std::int32_t damage, float car_damage, bool extra_blood);
     // The gun record this component wrote last. Every gun record write goes through Save_ALL,
     // so an aiming frame of an empty gun can tell that the file already holds its values.
     struct SavedGunRecord {

@@ -82,12 +82,15 @@ TEST_F(TwoPlays, ThePlayerWalksFiresThroughAReloadAndJumps) {
 
     const std::string path = line_starting(first_.out, "player: walked ");
     EXPECT_GT(number_after(path, "walked "), 15.0) << first_.out;
-    // Up the street: the last position lies well ahead of the start.
-    const auto at = path.find(" at (");
-    ASSERT_NE(at, std::string::npos) << first_.out;
-    double x = 0, y = 0, z = 0;
-    ASSERT_EQ(std::sscanf(path.c_str() + at, " at (%lf, %lf, %lf)", &x, &y, &z), 3) << path;
-    EXPECT_GT(z, 10.0) << path;
+    // Up the street: the path, a point a second, reaches well ahead of the start.
+    double furthest = -1e9;
+    std::istringstream points(path.substr(path.find("every 1 s:") + 10));
+    for (std::string point; std::getline(points, point, ',');) {
+        double x = 0, z = 0;
+        if (std::sscanf(point.c_str(), " %lf %lf", &x, &z) == 2)
+            furthest = std::max(furthest, z);
+    }
+    EXPECT_GT(furthest, 10.0) << path;
 
     int shots = 0, reloads = 0;
     std::string fire;
@@ -153,10 +156,27 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
          at = report.find("\"type\":\"shot\"", at + 1))
         ++shot_events;
     EXPECT_EQ(shot_events, static_cast<std::size_t>(shots));
-    EXPECT_THAT(report,
-                HasSubstr("\"totals\":{\"shot\":{\"count\":" + std::to_string(shots) + "}"));
+    EXPECT_THAT(report, HasSubstr("\"shot\":{\"count\":" + std::to_string(shots) + "}"));
     EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
-    EXPECT_THAT(first_.out, HasSubstr("events: shot " + std::to_string(shots)));
+    EXPECT_THAT(first_.out, HasSubstr(", shot " + std::to_string(shots)));
+
+    // Each power goes on and off once; the laser and the flash run spend stamina that comes back.
+    for (const char* power : {"fly", "laser", "flash"})
+        for (const char* on : {"true", "false"})
+            EXPECT_THAT(report, HasSubstr(std::string("\"type\":\"power\",\"name\":\"") + power +
+                                          "\",\"on\":" + on))
+                << power << " " << on;
+    EXPECT_THAT(report, HasSubstr("\"power\":{\"count\":6}"));
+    double lowest = 1e9, last = 0;
+    for (const std::string& line : lines_of(report)) {
+        const double stamina = number_after(line, "\"stamina\":");
+        if (!std::isnan(stamina) && number_after(line, "{\"t\":") >= 38) {
+            lowest = std::min(lowest, stamina);
+            last = stamina;
+        }
+    }
+    EXPECT_LT(lowest, 90) << "the laser and the flash run drain stamina";
+    EXPECT_GT(last, lowest + 5) << "and it comes back while neither runs";
 }
 
 } // namespace

@@ -40,7 +40,7 @@ inline const std::string kControlController = R"({"parameters": [
     {"name": "Melee_Combo4", "type": "bool"}, {"name": "has_gun", "type": "bool"},
     {"name": "Pistol", "type": "bool"}, {"name": "Have_Bullets", "type": "bool"},
     {"name": "Reloading", "type": "bool"}, {"name": "Equip_Rifles", "type": "bool"},
-    {"name": "Equip_Pistols", "type": "bool"}],
+    {"name": "Equip_Pistols", "type": "bool"}, {"name": "Fly", "type": "bool"}],
     "states": [{"name": "Idle", "length": 1, "loop": true}]})";
 
 // The player component's scene data; a test appends its own fields after a comma.

@@ -7,7 +7,7 @@ from .guns import GUNS, PICKUPS
 
 CLIPS = {
     "pickup": 0.4, "jump": 0.5, "step_1": 0.2, "step_2": 0.2, "click_1": 0.1, "click_2": 0.1,
-    "click_3": 0.1, "blood_hit": 0.3, "car_hit": 0.3, "holster": 0.3, "mag_in": 0.2,
+    "click_3": 0.1, "blood_hit": 0.3, "car_hit": 0.3, "kick_hit": 0.3, "holster": 0.3, "mag_in": 0.2,
 }
 TEXTURES = ("hero_default", "hero_red")
 

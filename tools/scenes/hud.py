@@ -142,6 +142,14 @@ def hud():
                                    components=[comp("Image")]) for g in GUNS])
     notices = obj("Money notices", *[text("Money notice %d" % (i + 1), "", id="money_%d" % i,
                                           active=False) for i in range(MONEY_NOTICES)])
+    # Take-off and landing swap places; the laser fires while its button is held down.
+    laser = obj("Laser button", components=[comp(
+        "Button", on_click=[], on_pointer_down=[listener(PLAYER, "laser_btn_down")],
+        on_pointer_up=[listener(PLAYER, "laser_btn_up")])])
+    power_buttons = [button("Fly on", listener(PLAYER, "fly_click"), id="fly_on_btn"),
+                     button("Fly off", listener(PLAYER, "fly_off"), id="fly_off_btn",
+                            active=False),
+                     laser]
     vehicle_buttons = [button("Drive", id="drive_btn", active=False),
                        button("Ride", id="ride_btn", active=False),
                        button("Kick", id="kick_btn", active=False)]
@@ -153,6 +161,7 @@ def hud():
                  button("Quick action button", listener(PLAYER, "Instant_action")),
                  quick_action_panel(),
                  *stamina_panels(),
+                 *power_buttons,
                  *vehicle_buttons,
                  button("Menu button", listener(PLAYER, "menu")),
                  # Opens the market page directly, until the pause menu leads there.
@@ -185,6 +194,8 @@ def player_fields():
         "car_drive_btn": ref("drive_btn"),
         "bike_drive_btn": ref("ride_btn"),
         "kick_btn": ref("kick_btn"),
+        "flyon_btn": ref("fly_on_btn"),
+        "flyoff_btn": ref("fly_off_btn"),
         "move_joystick_guide": ref("move_joystick_guide"),
         "overview_joystick_guide": ref("overview_joystick_guide"),
         "run_joystick_guide": ref("run_joystick_guide"),

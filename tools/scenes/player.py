@@ -98,6 +98,13 @@ def controller_fields():
         "fly_particle_leftfoot": ref("trail_left_foot"),
         "fly_particle_rightfoot": ref("trail_right_foot"),
         "Fly_Spikes": ref("fly_spikes"),
+        "render_laser_eye1": ref("laser_beam_1"),
+        "render_laser_eye2": ref("laser_beam_2"),
+        "eye1_pos": ref("eye_l"),
+        "eye2_pos": ref("eye_r"),
+        "fly_audio": ref("audio_fly"),
+        "jet_pack": ref("jet_pack"),
+        "right_kick_hit_audio": "kick_hit",
         "jump_start_sound": "jump",
         "walk_sound": "step_1",
         "walk_sound2": "step_2",
@@ -119,10 +126,12 @@ def effects_on_body():
                   components=[comp("ParticleSystem", loop=True)])
               for n, i in (("left hand", "left_hand"), ("right hand", "right_hand"),
                            ("left foot", "left_foot"), ("right foot", "right_foot"))]
-    laser = obj("Laser", obj("Beam 1", components=[comp("LineRenderer")]),
-                obj("Beam 2", components=[comp("LineRenderer")]), id="laser", active=False)
+    laser = obj("Laser", obj("Beam 1", id="laser_beam_1", components=[comp("LineRenderer")]),
+                obj("Beam 2", id="laser_beam_2", components=[comp("LineRenderer")]), id="laser",
+                active=False)
     spikes = obj("Fly spikes", id="fly_spikes", active=False)
-    return [*trails, laser, spikes]
+    jet_pack = obj("Jet pack", id="jet_pack", active=False, position=[0.0, 1.3, -0.2])
+    return [*trails, laser, spikes, jet_pack]
 
 
 def audio(name, object_id, loop=False):
@@ -142,6 +151,7 @@ def player():
         audio("Audio effects", "audio_effects"),
         audio("Flash run audio", "audio_flash_run", loop=True),
         audio("Laser audio", "audio_laser", loop=True),
+        audio("Jet audio", "audio_fly", loop=True),
         *effects_on_body(),
     ]
     components = [

@@ -45,4 +45,14 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    # Super powers: take off and fly ahead for a while, land, burn with the laser eyes, then
+    # run at flash speed while the world slows down.
+    events += [at(34.0, click="Fly on")]
+    events += stick(34.5, v=1.0)
+    events += stick(36.5)
+    events += [at(37.0, click="Fly off")]
+    events += [at(38.5, hold="Laser button"), at(40.0, let_go="Laser button")]
+    events += stick(41.0, v=1.0)
+    events += [at(41.0, press="Flash"), at(42.5, release="Flash")]
+    events += stick(43.0)
     return {"events": events}

@@ -63,6 +63,10 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
         };
         if (e.contains("click")) {
             ev.kind = InputEvent::Kind::click, ev.name = name_of("click");
+        } else if (e.contains("hold")) {
+            ev.kind = InputEvent::Kind::hold, ev.name = name_of("hold");
+        } else if (e.contains("let_go")) {
+            ev.kind = InputEvent::Kind::let_go, ev.name = name_of("let_go");
         } else if (e.contains("axis")) {
             ev.kind = InputEvent::Kind::axis, ev.name = name_of("axis");
             ev.value = number("value", 0);
@@ -81,7 +85,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
             ev.touched = e.value("touched", true);
             ev.x = number("x", 0), ev.y = number("y", 0);
         } else {
-            fail(p, "one of click, axis, press, release, key_press, key_release, joystick");
+            fail(p, "one of click, hold, let_go, axis, press, release, key_press, key_release, "
+                    "joystick");
         }
         script.events_.push_back(std::move(ev));
     }
@@ -116,6 +121,17 @@ void InputScript::apply_due(Runtime& runtime) {
                              std::to_string(e.at) + " s");
             else
                 log::info("clicked " + e.name);
+            break;
+        }
+        case InputEvent::Kind::hold:
+        case InputEvent::Kind::let_go: {
+            const bool down = e.kind == InputEvent::Kind::hold;
+            Button* b = find_button(scene, e.name);
+            if (!b || !(down ? b->pointer_down() : b->pointer_up()))
+                log::warning("script: no clickable button \"" + e.name + "\" at " +
+                             std::to_string(e.at) + " s");
+            else
+                log::info(std::string(down ? "held " : "let go of ") + e.name);
             break;
         }
         case InputEvent::Kind::axis:

@@ -17,7 +17,7 @@ namespace hc {
 class Runtime;
 
 struct InputEvent {
-    enum class Kind { click, axis, press, release, key_press, key_release, joystick };
+    enum class Kind { click, hold, let_go, axis, press, release, key_press, key_release, joystick };
     double at = 0;
     Kind kind = Kind::click;
     std::string name;

@@ -31,10 +31,27 @@ const MessageInfo* find_on(const GameObject& o, std::string_view message) {
 } // namespace
 
 bool Button::click() {
+    if (!send(on_click))
+        return false;
+    auto code = code_listeners_;
+    for (auto& f : code)
+        f();
+    return true;
+}
+
+bool Button::pointer_down() {
+    return send(on_pointer_down);
+}
+
+bool Button::pointer_up() {
+    return send(on_pointer_up);
+}
+
+bool Button::send(const std::vector<ClickListener>& list) {
     if (!interactable || !is_active_and_enabled())
         return false;
     // Copy: a handler may change the listeners (or destroy this button's object).
-    const std::vector<ClickListener> listeners = on_click;
+    const std::vector<ClickListener> listeners = list;
     for (const ClickListener& l : listeners) {
         GameObject* target = l.target.get();
         if (!target)
@@ -46,25 +63,27 @@ bool Button::click() {
         if (const MessageInfo* m = find_on(*target, l.message))
             target->send_message(l.message, listener_arg(l, m->arg));
     }
-    auto code = code_listeners_;
-    for (auto& f : code)
-        f();
     return true;
 }
 
 std::string Button::validate(const Component& c) {
     const auto& b = static_cast<const Button&>(c);
-    for (std::size_t i = 0; i < b.on_click.size(); ++i) {
-        const ClickListener& l = b.on_click[i];
-        const std::string where = "on_click/" + std::to_string(i) + ": ";
-        if (!l.target)
-            return where + "a target object for the listener";
-        if (l.message == "SetActive")
-            continue;
-        if (!find_on(*l.target, l.message))
-            return where + "a message that a component of " + l.target->path() + " has (\"" +
-                   l.message + "\" is none)";
-    }
+    const std::pair<const char*, const std::vector<ClickListener>*> lists[] = {
+        {"on_click", &b.on_click},
+        {"on_pointer_down", &b.on_pointer_down},
+        {"on_pointer_up", &b.on_pointer_up}};
+    for (const auto& [list_name, list] : lists)
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const ClickListener& l = (*list)[i];
+            const std::string where = std::string(list_name) + "/" + std::to_string(i) + ": ";
+            if (!l.target)
+                return where + "a target object for the listener";
+            if (l.message == "SetActive")
+                continue;
+            if (!find_on(*l.target, l.message))
+                return where + "a message that a component of " + l.target->path() + " has (\"" +
+                       l.message + "\" is none)";
+        }
     return {};
 }
 

@@ -34,19 +34,29 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ClickListener> on_click;
+    // A button held down (the laser's): listeners when the pointer goes down on it and up again.
+    std::vector<ClickListener> on_pointer_down;
+    std::vector<ClickListener> on_pointer_up;
 
     // Presses the button: false when it is not clickable (inactive, disabled, not interactable).
     bool click();
+    // The pointer goes down on the button, or up again: false when it is not clickable.
+    bool pointer_down();
+    bool pointer_up();
     // Listeners added by code (not scene data, not copied).
     void add_listener(std::function<void()> f) { code_listeners_.push_back(std::move(f)); }
 
     static void describe(TypeBuilder<Button>& b) {
-        b.field("interactable", &Button::interactable).field("on_click", &Button::on_click);
+        b.field("interactable", &Button::interactable)
+            .field("on_click", &Button::on_click)
+            .field("on_pointer_down", &Button::on_pointer_down)
+            .field("on_pointer_up", &Button::on_pointer_up);
     }
     // What a scene file must get right: every listener names a target and a message it has.
     static std::string validate(const Component& c);
 
 private:
+    bool send(const std::vector<ClickListener>& list);
     std::vector<std::function<void()>> code_listeners_;
 };
 
