@@ -1,0 +1,65 @@
+#include "platform/picture/picture_recorder.hpp"
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/picture/scene_reader.hpp"
+
+#include <cmath>
+
+namespace hc {
+
+namespace {
+
+// A point is kept once the player has moved this far from the last one: a standing player
+// adds nothing, a walking one a point every few frames.
+constexpr float kStepMetres = 0.25f;
+constexpr double kPointsPerSecond = 12;
+
+const GameObject* find_player(const Scene& scene) {
+    static const PictureStyle* row = find_picture_style(PictureGroup::player, "player");
+    const auto players = scene.find_all_with_tag(row->match.tag);
+    return players.empty() ? nullptr : players.front();
+}
+
+} // namespace
+
+void PictureRecorder::reserve(double seconds) {
+    if (!(seconds > 0))
+        return;
+    trail_.reserve(static_cast<std::size_t>(seconds * kPointsPerSecond) + 16);
+    marks_.reserve(static_cast<std::size_t>(seconds / kMarkSeconds) + 2);
+}
+
+void PictureRecorder::observe(const Scene& scene, double time) {
+    const GameObject* player = find_player(scene);
+    if (!player)
+        return;
+    const Vec3 p = player->transform().position();
+    const GroundPoint g{p.x, p.z};
+    if (trail_.empty() || std::hypot(g.x - trail_.back().x, g.z - trail_.back().z) >= kStepMetres)
+        trail_.push_back(g);
+    if (time + 1e-9 >= next_mark_) {
+        marks_.push_back({g, std::floor(time / kMarkSeconds + 1e-9) * kMarkSeconds});
+        next_mark_ = marks_.back().time + kMarkSeconds;
+    }
+}
+
+Picture PictureRecorder::take(const Scene& scene, double time,
+                              std::span<const PictureEvent> events) const {
+    Picture p;
+    p.time = time;
+    read_scene(scene, p);
+    p.trail = trail_;
+    if (p.player && !p.trail.empty())
+        p.trail.push_back(*p.player);
+    p.trail_marks = marks_;
+    for (const PictureEvent& e : events) {
+        if (e.time > time + 1e-9)
+            continue;
+        const PictureStyle& s = event_style(e.type);
+        p.marks.push_back({&s, {e.where.x, e.where.z}, s.kind.empty() ? e.type : std::string()});
+    }
+    return p;
+}
+
+} // namespace hc
