@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--picture-size") {
             const char* v = value();
             double n = 0;
-            if (!number_in(v, 64, 8192, n) || n != static_cast<int>(n)) {
+            if (!number_in(v, 320, 8192, n) || n != static_cast<int>(n)) {
                 std::fprintf(stderr,
-                             "herocity: --picture-size needs a whole number of pixels, 64 "
+                             "herocity: --picture-size needs a whole number of pixels, 320 "
                              "to 8192, not \"%s\"\n",
                              v);
                 return 1;

@@ -61,9 +61,13 @@ struct Picture {
     std::optional<GroundPoint> player;
 };
 
-// Where the ground lands in the image: pixels per metre and the ground point at pixel (0, 0).
+// Where the ground lands in the image: the map on the left, `map_width` pixels wide, at
+// `scale` pixels per metre with the ground point (left, top) at pixel (0, 0); the column on its
+// right holds the time, cash, legend and scale bar, so that nothing covers the map.
 struct PictureView {
     int width = 0, height = 0;
+    int map_width = 0;
+    double unit = 1; // pixels per nominal pixel of marks and texts (1 at the default size)
     double scale = 1;
     double left = 0, top = 0; // x and z at the top-left corner
     double px(GroundPoint p) const { return (p.x - left) * scale; }
@@ -90,7 +94,7 @@ public:
 };
 
 inline constexpr int kDefaultPictureSize = 1024;
-inline constexpr int kMinPictureSize = 64;
+inline constexpr int kMinPictureSize = 320;
 inline constexpr int kMaxPictureSize = 8192;
 
 PictureImage paint_picture(const Picture& picture, int long_side = kDefaultPictureSize);

@@ -37,14 +37,14 @@ constexpr Rgb kWhite{255, 255, 255};
 
 class Painter {
 public:
-    Painter(cairo_t* cr, const PictureView& view) : cr_(cr), v_(view) {
-        // Sizes of marks and texts follow the picture, so a small one stays readable.
-        unit_ = std::max(1.0, std::max(v_.width, v_.height) / 1024.0);
-    }
+    Painter(cairo_t* cr, const PictureView& view) : cr_(cr), v_(view), unit_(view.unit) {}
 
     void paint(const Picture& p) {
         colour(cr_, kPictureBackground);
         cairo_paint(cr_);
+        cairo_save(cr_);
+        cairo_rectangle(cr_, 0, 0, v_.map_width, v_.height);
+        cairo_clip(cr_);
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
         cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
         for (const PictureShape& a : p.areas)
@@ -60,9 +60,8 @@ public:
             symbol(*m.style, v_.px(m.at), v_.py(m.at), 6 * unit_);
         if (p.player)
             player(*p.player);
-        corner_text(p);
-        scale_bar();
-        legend(p);
+        cairo_restore(cr_);
+        column(p);
     }
 
 private:
@@ -221,48 +220,48 @@ private:
         cairo_fill(cr_);
     }
 
-    void panel(double x, double y, double w, double h) {
+    // The column right of the map: time and cash, the legend, the scale bar at the bottom.
+    void column(const Picture& p) {
+        const double x0 = v_.map_width, pad = 8 * unit_;
         cairo_new_path(cr_);
-        cairo_rectangle(cr_, x, y, w, h);
-        colour(cr_, kWhite, 0.82);
-        cairo_fill_preserve(cr_);
+        cairo_rectangle(cr_, x0, 0, v_.width - x0, v_.height);
+        colour(cr_, kWhite);
+        cairo_fill(cr_);
+        cairo_move_to(cr_, x0 + 0.5, 0);
+        cairo_line_to(cr_, x0 + 0.5, v_.height);
         colour(cr_, kPictureInk, 0.5);
-        cairo_set_line_width(cr_, 1 * unit_);
+        cairo_set_line_width(cr_, 1);
         cairo_stroke(cr_);
-    }
 
-    void corner_text(const Picture& p) {
-        char line[96];
-        if (p.cash)
-            std::snprintf(line, sizeof line, "time %.1f s    cash $%lld", p.time,
-                          static_cast<long long>(*p.cash));
-        else
-            std::snprintf(line, sizeof line, "time %.1f s", p.time);
+        char line[64];
         text_size(13 * unit_);
-        cairo_text_extents_t ext;
-        cairo_text_extents(cr_, line, &ext);
-        const double pad = 6 * unit_;
-        panel(pad, pad, ext.x_advance + 2 * pad, 13 * unit_ + 2 * pad);
         colour(cr_, kPictureInk);
-        cairo_move_to(cr_, 2 * pad, pad + pad + 10.5 * unit_);
+        double y = pad + 13 * unit_;
+        std::snprintf(line, sizeof line, "time %.1f s", p.time);
+        cairo_move_to(cr_, x0 + pad, y);
         cairo_show_text(cr_, line);
+        if (p.cash) {
+            y += 18 * unit_;
+            std::snprintf(line, sizeof line, "cash $%lld", static_cast<long long>(*p.cash));
+            cairo_move_to(cr_, x0 + pad, y);
+            cairo_show_text(cr_, line);
+        }
+        legend(p, x0 + pad, y + 12 * unit_);
+        scale_bar(x0 + pad, v_.width - pad);
     }
 
-    void scale_bar() {
-        // The longest round length (1, 2 or 5 times a power of ten) within a fifth of the width.
-        const double target = v_.width / 5.0 / v_.scale;
-        double metres = std::pow(10.0, std::floor(std::log10(target)));
+    void scale_bar(double x, double right) {
+        // The longest round length (1, 2 or 5 times a power of ten) that fits the column.
+        const double fits = (right - x) / v_.scale;
+        double metres = std::pow(10.0, std::floor(std::log10(fits)));
         for (double f : {5.0, 2.0, 1.0})
-            if (metres * f <= target) {
+            if (metres * f <= fits) {
                 metres *= f;
                 break;
             }
-        const double len = metres * v_.scale, pad = 6 * unit_;
-        const double x = 2 * pad, y = v_.height - 2.5 * pad;
+        const double len = metres * v_.scale, y = v_.height - 10 * unit_;
         char label[32];
         std::snprintf(label, sizeof label, "%g m", metres);
-        text_size(11 * unit_);
-        panel(pad, y - 18 * unit_, len + 2 * pad, 18 * unit_ + 1.5 * pad);
         cairo_new_path(cr_);
         colour(cr_, kPictureInk);
         cairo_set_line_width(cr_, 2 * unit_);
@@ -272,33 +271,21 @@ private:
         cairo_line_to(cr_, x + len, y);
         cairo_line_to(cr_, x + len, y - 5 * unit_);
         cairo_stroke(cr_);
-        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-        cairo_move_to(cr_, x + 3 * unit_, y - 6 * unit_);
+        text_size(11 * unit_);
+        cairo_move_to(cr_, x + 3 * unit_, y - 7 * unit_);
         cairo_show_text(cr_, label);
     }
 
-    void legend(const Picture& p) {
-        const std::vector<LegendEntry> entries = legend_entries(p);
-        if (entries.empty())
-            return;
+    void legend(const Picture& p, double x, double y0) {
         text_size(11 * unit_);
-        double widest = 0;
-        for (const LegendEntry& e : entries) {
-            cairo_text_extents_t ext;
-            cairo_text_extents(cr_, e.label.c_str(), &ext);
-            widest = std::max(widest, ext.x_advance);
-        }
-        const double pad = 6 * unit_, row = 16 * unit_, swatch = 22 * unit_;
-        const double w = widest + swatch + 3 * pad, h = row * entries.size() + 2 * pad;
-        const double x0 = v_.width - w - pad, y0 = pad;
-        panel(x0, y0, w, h);
+        const double row = 16 * unit_, swatch = 22 * unit_;
+        const std::vector<LegendEntry> entries = legend_entries(p);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const LegendEntry& e = entries[i];
-            const double cy = y0 + pad + row * (i + 0.5);
-            const double cx = x0 + pad + swatch / 2;
-            sample(*e.style, cx, cy);
+            const double cy = y0 + row * (static_cast<double>(i) + 0.5);
+            sample(*e.style, x + swatch / 2, cy);
             colour(cr_, kPictureInk);
-            cairo_move_to(cr_, x0 + 2 * pad + swatch, cy + 4 * unit_);
+            cairo_move_to(cr_, x + swatch + 6 * unit_, cy + 4 * unit_);
             cairo_show_text(cr_, e.label.c_str());
         }
     }
@@ -357,7 +344,7 @@ private:
 
     cairo_t* cr_;
     const PictureView& v_;
-    double unit_ = 1;
+    double unit_;
 };
 
 struct Painted {

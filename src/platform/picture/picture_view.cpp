@@ -29,6 +29,9 @@ void widen(double& lo, double& hi, double size) {
     hi = mid + size / 2;
 }
 
+// The width of the column beside the map, at the default size.
+constexpr double kLegendColumn = 200;
+
 } // namespace
 
 PictureView fit_view(const Picture& p, int long_side) {
@@ -57,16 +60,21 @@ PictureView fit_view(const Picture& p, int long_side) {
     double w = e.hi_x - e.lo_x, h = e.hi_z - e.lo_z;
     const double margin = 0.03 * std::max({w, h, 1.0}) + 2.0;
     e.lo_x -= margin, e.hi_x += margin, e.lo_z -= margin, e.hi_z += margin;
-    // The short side keeps room for the legend and the corner texts.
+    // A long thin city still leaves the column beside it room for the legend.
     const double longest = std::max(e.hi_x - e.lo_x, e.hi_z - e.lo_z);
-    widen(e.lo_x, e.hi_x, 0.6 * longest);
-    widen(e.lo_z, e.hi_z, 0.6 * longest);
+    widen(e.lo_z, e.hi_z, 0.5 * longest);
+    widen(e.lo_x, e.hi_x, 0.25 * longest);
     w = e.hi_x - e.lo_x;
     h = e.hi_z - e.lo_z;
 
     PictureView v;
-    v.scale = long_side / std::max(w, h);
-    v.width = std::max(1, static_cast<int>(std::lround(w * v.scale)));
+    v.unit = std::max(1.0, long_side / double{kDefaultPictureSize});
+    const int column = static_cast<int>(std::lround(kLegendColumn * v.unit));
+    // The larger scale at which the map and the column fit in long_side by long_side; then one
+    // side is exactly long_side.
+    v.scale = std::min(long_side / h, (long_side - column) / w);
+    v.map_width = std::max(1, static_cast<int>(std::lround(w * v.scale)));
+    v.width = v.map_width + column;
     v.height = std::max(1, static_cast<int>(std::lround(h * v.scale)));
     v.left = e.lo_x;
     v.top = e.hi_z;
