@@ -29,8 +29,9 @@ void ProgressLine::update(double run_time, double total, long long cash, int pop
     const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
     const double factor = wall > 0 ? run_time / wall : 0;
     // \r and "erase to the end of the line": the line is rewritten where it stands.
-    std::fprintf(stderr, "\r%.1f / %.0f s  x%.1f real time  cash $%lld  population %d\033[K",
-                 run_time, total, factor, cash, population);
+    std::fprintf(stderr,
+                 "\rtime %.1f / %.0f s   %.*fx real time   cash $%lld   population %d\033[K",
+                 run_time, total, factor < 10 ? 1 : 0, factor, cash, population);
     std::fflush(stderr);
     on_screen_ = true;
 }

@@ -27,7 +27,7 @@ private:
     bool enabled_;
     bool on_screen_ = false;
     Clock::time_point start_ = Clock::now();
-    Clock::time_point next_ = start_;
+    Clock::time_point next_ = start_ + std::chrono::milliseconds(250);
 };
 
 } // namespace hc

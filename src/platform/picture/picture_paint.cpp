@@ -107,18 +107,22 @@ private:
         const PictureStyle* t = find_picture_style(PictureGroup::player, "trail");
         const PictureStyle* m = find_picture_style(PictureGroup::player, "mark");
         line(t->colour, p.trail, false, 3 * unit_);
-        // Labels on every mark while they fit; on every n-th one on a long run.
-        const std::size_t every = std::max<std::size_t>(1, (p.trail_marks.size() + 23) / 24);
+        // A mark is labelled unless the label would crowd one already written.
+        std::vector<std::pair<double, double>> labelled;
         text_size(9 * unit_);
-        for (std::size_t i = 0; i < p.trail_marks.size(); ++i) {
-            const TrailMark& k = p.trail_marks[i];
+        for (const TrailMark& k : p.trail_marks) {
             const double x = v_.px(k.at), y = v_.py(k.at);
             disc(x, y, 3.5 * unit_, m->colour, kWhite, 1 * unit_);
-            if ((i + 1) % every == 0) {
-                char label[32];
-                std::snprintf(label, sizeof label, "%.0f s", k.time);
-                outlined_text(label, x + 5 * unit_, y - 4 * unit_, m->colour);
-            }
+            const double room = 22 * unit_;
+            const bool crowded = std::any_of(labelled.begin(), labelled.end(), [&](auto q) {
+                return std::abs(q.first - x) < 2 * room && std::abs(q.second - y) < room / 2;
+            });
+            if (crowded)
+                continue;
+            labelled.emplace_back(x, y);
+            char label[32];
+            std::snprintf(label, sizeof label, "%.0f s", k.time);
+            outlined_text(label, x + 5 * unit_, y - 4 * unit_, m->colour);
         }
     }
 

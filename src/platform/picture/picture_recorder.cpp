@@ -15,7 +15,7 @@ namespace {
 constexpr float kStepMetres = 0.25f;
 constexpr double kPointsPerSecond = 12;
 
-const GameObject* find_player(const Scene& scene) {
+GameObject* find_player(const Scene& scene) {
     static const PictureStyle* row = find_picture_style(PictureGroup::player, "player");
     const auto players = scene.find_all_with_tag(row->match.tag);
     return players.empty() ? nullptr : players.front();
@@ -31,9 +31,13 @@ void PictureRecorder::reserve(double seconds) {
 }
 
 void PictureRecorder::observe(const Scene& scene, double time) {
-    const GameObject* player = find_player(scene);
-    if (!player)
-        return;
+    const GameObject* player = player_.get();
+    if (!player || !player->active_in_hierarchy()) {
+        player_ = find_player(scene);
+        player = player_.get();
+        if (!player)
+            return;
+    }
     const Vec3 p = player->transform().position();
     const GroundPoint g{p.x, p.z};
     if (trail_.empty() || std::hypot(g.x - trail_.back().x, g.z - trail_.back().z) >= kStepMetres)

@@ -1,8 +1,9 @@
 #pragma once
 // Follows a run for its pictures: the player's path (a point wherever it moved, across scene
-// switches) and a mark every ten seconds. Watching costs a tag look-up and, now and then, a
+// switches) and a mark every ten seconds. Watching costs a handle read and, now and then, a
 // point; the scene is only read when a picture is taken.
 
+#include "platform/core/handle.hpp"
 #include "platform/core/math.hpp"
 #include "platform/picture/picture.hpp"
 
@@ -12,6 +13,7 @@
 
 namespace hc {
 
+class GameObject;
 class Scene;
 
 // Something that happened in the run, where it happened: a death, a cash drop, a crime.
@@ -37,6 +39,7 @@ public:
     const std::vector<TrailMark>& marks() const { return marks_; }
 
 private:
+    Ref<GameObject> player_; // kept between frames: a handle read, not a tag look-up
     std::vector<GroundPoint> trail_;
     std::vector<TrailMark> marks_;
     double next_mark_ = kMarkSeconds;
