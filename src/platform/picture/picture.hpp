@@ -35,12 +35,10 @@ struct PictureDot {
     bool outlined = false; // also matches an outline row (a mission enemy)
 };
 
-// A symbol where something lies or happened. `label` names an event type that has no row of
-// its own (the legend shows it beside the catch-all symbol).
+// A symbol where something lies or happened.
 struct PictureMark {
     const PictureStyle* style = nullptr;
     GroundPoint at;
-    std::string label;
 };
 
 struct TrailMark {

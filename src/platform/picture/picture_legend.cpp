@@ -6,7 +6,6 @@ namespace hc {
 
 std::vector<LegendEntry> legend_entries(const Picture& p) {
     std::vector<const PictureStyle*> used;
-    std::vector<std::string> other_events; // types without a row, in order of appearance
     const auto use = [&](const PictureStyle* s) {
         if (s && std::find(used.begin(), used.end(), s) == used.end())
             used.push_back(s);
@@ -22,12 +21,8 @@ std::vector<LegendEntry> legend_entries(const Picture& p) {
         if (d.outlined)
             use(find_picture_style(PictureGroup::outline, "mission enemy"));
     }
-    for (const auto& m : p.marks) {
+    for (const auto& m : p.marks)
         use(m.style);
-        if (!m.label.empty() &&
-            std::find(other_events.begin(), other_events.end(), m.label) == other_events.end())
-            other_events.push_back(m.label);
-    }
     if (p.player)
         use(find_picture_style(PictureGroup::player, "player"));
     if (p.trail.size() >= 2)
@@ -39,11 +34,6 @@ std::vector<LegendEntry> legend_entries(const Picture& p) {
     for (const PictureStyle& s : picture_styles()) {
         if (std::find(used.begin(), used.end(), &s) == used.end())
             continue;
-        if (s.group == PictureGroup::event && s.kind.empty()) {
-            for (const std::string& type : other_events)
-                out.push_back({&s, type});
-            continue;
-        }
         // Rows that look alike and share a label (two kinds of gun pickup) show once.
         const bool shown = std::any_of(out.begin(), out.end(), [&](const LegendEntry& e) {
             return e.label == s.label && e.style->colour == s.colour && e.style->symbol == s.symbol;

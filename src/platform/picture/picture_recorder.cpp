@@ -4,16 +4,19 @@
 #include "platform/core/scene.hpp"
 #include "platform/picture/scene_reader.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hc {
 
 namespace {
 
-// A point is kept once the player has moved this far from the last one: a standing player
-// adds nothing, a walking one a point every few frames.
+// A point is kept once the player has moved this far from the last one, and at most this
+// often: a standing player adds nothing, and a run of S seconds at most S x kPointsPerSecond.
 constexpr float kStepMetres = 0.25f;
-constexpr double kPointsPerSecond = 12;
+constexpr double kPointsPerSecond = 30;
+// Beyond this many points a very long run grows its trail as it goes.
+constexpr std::size_t kMaxReserved = std::size_t{1} << 20;
 
 GameObject* find_player(const Scene& scene) {
     static const PictureStyle* row = find_picture_style(PictureGroup::player, "player");
@@ -26,7 +29,8 @@ GameObject* find_player(const Scene& scene) {
 void PictureRecorder::reserve(double seconds) {
     if (!(seconds > 0))
         return;
-    trail_.reserve(static_cast<std::size_t>(seconds * kPointsPerSecond) + 16);
+    trail_.reserve(std::min(
+        kMaxReserved, static_cast<std::size_t>(std::min(seconds, 1e7) * kPointsPerSecond) + 16));
     marks_.reserve(static_cast<std::size_t>(seconds / kMarkSeconds) + 2);
 }
 
@@ -40,8 +44,12 @@ void PictureRecorder::observe(const Scene& scene, double time) {
     }
     const Vec3 p = player->transform().position();
     const GroundPoint g{p.x, p.z};
-    if (trail_.empty() || std::hypot(g.x - trail_.back().x, g.z - trail_.back().z) >= kStepMetres)
+    if (trail_.empty() ||
+        (time >= last_point_time_ + 1 / kPointsPerSecond - 1e-9 &&
+         std::hypot(g.x - trail_.back().x, g.z - trail_.back().z) >= kStepMetres)) {
         trail_.push_back(g);
+        last_point_time_ = time;
+    }
     if (time + 1e-9 >= next_mark_) {
         marks_.push_back({g, std::floor(time / kMarkSeconds + 1e-9) * kMarkSeconds});
         next_mark_ = marks_.back().time + kMarkSeconds;
@@ -60,8 +68,8 @@ Picture PictureRecorder::take(const Scene& scene, double time,
     for (const PictureEvent& e : events) {
         if (e.time > time + 1e-9)
             continue;
-        const PictureStyle& s = event_style(e.type);
-        p.marks.push_back({&s, {e.where.x, e.where.z}, s.kind.empty() ? e.type : std::string()});
+        if (const PictureStyle* s = event_style(e.type))
+            p.marks.push_back({s, {e.where.x, e.where.z}});
     }
     return p;
 }

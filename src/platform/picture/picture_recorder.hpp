@@ -42,6 +42,7 @@ private:
     Ref<GameObject> player_; // kept between frames: a handle read, not a tag look-up
     std::vector<GroundPoint> trail_;
     std::vector<TrailMark> marks_;
+    double last_point_time_ = 0;
     double next_mark_ = kMarkSeconds;
 };
 

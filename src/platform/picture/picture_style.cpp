@@ -80,7 +80,6 @@ constexpr std::array kStyles{
     PictureStyle{G::event, "cash_drop", "cash drop", {214, 170, 0}, S::diamond},
     PictureStyle{G::event, "crime", "crime", {200, 0, 60}, S::triangle},
     PictureStyle{G::event, "explosion", "explosion", {255, 90, 0}, S::star},
-    PictureStyle{G::event, "", "", {110, 110, 110}, S::box},
 };
 
 } // namespace
@@ -96,10 +95,8 @@ const PictureStyle* find_picture_style(PictureGroup group, std::string_view kind
     return nullptr;
 }
 
-const PictureStyle& event_style(std::string_view type) {
-    if (const PictureStyle* s = find_picture_style(PictureGroup::event, type))
-        return *s;
-    return *find_picture_style(PictureGroup::event, "");
+const PictureStyle* event_style(std::string_view type) {
+    return type.empty() ? nullptr : find_picture_style(PictureGroup::event, type);
 }
 
 } // namespace hc

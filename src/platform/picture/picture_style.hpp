@@ -51,8 +51,7 @@ struct PictureMatch {
 
 struct PictureStyle {
     PictureGroup group;
-    // What the row is ("building", "police"). For events, the event type; an empty kind is the
-    // catch-all row of its group, which the legend labels with the event's own type.
+    // What the row is ("building", "police"); for events, the event type.
     std::string_view kind;
     std::string_view label;
     Rgb colour;
@@ -64,8 +63,9 @@ struct PictureStyle {
 std::span<const PictureStyle> picture_styles();
 // The row of a group and kind, or null.
 const PictureStyle* find_picture_style(PictureGroup group, std::string_view kind);
-// The style of an event type: its own row or the group's catch-all.
-const PictureStyle& event_style(std::string_view type);
+// The row of an event type, or null: a picture shows only the events the table names (a run
+// has many more, such as every shot).
+const PictureStyle* event_style(std::string_view type);
 
 // Colours of what is not a scene object.
 inline constexpr Rgb kPictureBackground{246, 245, 240};

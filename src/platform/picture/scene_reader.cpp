@@ -99,7 +99,7 @@ public:
             return;
         }
         if (const PictureStyle* s = first_match(PictureGroup::marker, o, false))
-            out_.marks.push_back({s, ground(o.transform().position()), {}});
+            out_.marks.push_back({s, ground(o.transform().position())});
         if (const PictureStyle* s = first_match(PictureGroup::area, o, false))
             area = s;
         for (const auto& c : o.components()) {

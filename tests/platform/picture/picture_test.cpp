@@ -213,17 +213,19 @@ TEST_F(PictureTest, TheTrailKeepsAPointWhereThePlayerMovedAndAMarkEveryTenSecond
     EXPECT_DOUBLE_EQ(recorder.marks()[2].time, 30);
 }
 
-TEST_F(PictureTest, TheLegendNamesWhatThePictureShowsAndEventsWithoutARowByTheirType) {
+TEST_F(PictureTest, TheLegendNamesWhatThePictureShowsAndOnlyEventsTheTableNamesAreDrawn) {
     walk();
     const std::vector<PictureEvent> events{
         {1, "death", {}}, {2, "fireworks", {}}, {3, "fireworks", {}}};
+    const Picture p = recorder.take(world.scene(), 30, events);
+    ASSERT_EQ(p.marks.size(), 1u) << "the death only: a type without a row is not drawn";
     std::vector<std::string> labels;
-    for (const LegendEntry& e : legend_entries(recorder.take(world.scene(), 30, events)))
+    for (const LegendEntry& e : legend_entries(p))
         labels.push_back(e.label);
     using ::testing::ElementsAre;
     EXPECT_THAT(labels, ElementsAre("ground", "building", "car path", "thug", "police officer",
                                     "mission enemy (ringed)", "traffic car", "player's path",
-                                    "every 10 s", "player", "death", "fireworks"));
+                                    "every 10 s", "player", "death"));
 }
 
 TEST_F(PictureTest, APngFileIsWrittenWholeOrNotAtAll) {
