@@ -1,5 +1,8 @@
 #include "app/commands.hpp"
+#include "app/event_log.hpp"
 #include "app/player_report.hpp"
+#include "app/progress_line.hpp"
+#include "app/run_pictures.hpp"
 #include "app/run_report.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/log.hpp"
@@ -9,6 +12,7 @@
 #include "platform/core/statics.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/input_script.hpp"
+#include "platform/picture/scene_reader.hpp"
 #include "platform/storage/storage.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
@@ -25,13 +29,15 @@ namespace {
 // after frame (the aim stick's "pressed") is printed once, then as one count of its repeats.
 class Printer {
 public:
-    explicit Printer(const Runtime*& rt)
-        : rt_(rt), scope_([this](LogLevel level, std::string_view line) { write(level, line); }) {}
+    Printer(const Runtime*& rt, bool quiet, ProgressLine& progress)
+        : rt_(rt), quiet_(quiet), progress_(progress),
+          scope_([this](LogLevel level, std::string_view line) { write(level, line); }) {}
     ~Printer() { flush(); }
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
     void flush() {
+        progress_.clear();
         if (repeats_ > 0)
             std::printf("[%7.2f s] (the line above %d more times)\n", last_time_, repeats_);
         repeats_ = 0;
@@ -39,6 +45,8 @@ public:
 
 private:
     void write(LogLevel level, std::string_view line) {
+        if (quiet_)
+            return;
         const double t = rt_ ? rt_->time().unscaled_time_precise() : 0.0;
         if (level == last_level_ && line == last_) {
             ++repeats_;
@@ -55,6 +63,8 @@ private:
     }
 
     const Runtime*& rt_;
+    bool quiet_;
+    ProgressLine& progress_;
     std::string last_;
     LogLevel last_level_ = LogLevel::info;
     int repeats_ = 0;
@@ -66,7 +76,8 @@ private:
 
 int run_play(const AppOptions& options) {
     const Runtime* current = nullptr;
-    Printer printer(current);
+    ProgressLine progress(!options.quiet);
+    Printer printer(current, options.quiet, progress);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     InputScript script;
@@ -81,12 +92,18 @@ int run_play(const AppOptions& options) {
     double seconds = options.seconds;
     if (seconds <= 0)
         seconds = (script.events().empty() ? 0.0 : script.events().back().at) + 3.0;
+    if (const std::string why = RunPictures::check(options, seconds); !why.empty()) {
+        std::fprintf(stderr, "herocity: %s\n", why.c_str());
+        return 1;
+    }
+    RunPictures pictures(options, seconds);
 
     register_game_types();
     reset_statics();
     RuntimeOptions ro;
     ro.scenes_dir = options.scenes_dir;
     ro.data_dir = options.data_dir;
+    ro.seed = options.seed;
     std::unique_ptr<Runtime> runtime;
     try {
         runtime = make_headless_runtime(ro);
@@ -95,7 +112,9 @@ int run_play(const AppOptions& options) {
         return 2;
     }
     current = runtime.get();
-    RunReport& run_report = runtime->scene().add_service(std::make_unique<RunReport>(*runtime));
+    const auto& events = static_cast<const EventLog&>(
+        runtime->scene().add_service<Telemetry>(std::make_unique<EventLog>(runtime->time())));
+    RunReport run_report(events);
     runtime->on_scene_entered = [](const std::string& name) {
         log::info("scene entered: " + name);
     };
@@ -114,9 +133,28 @@ int run_play(const AppOptions& options) {
         report.observe(*runtime);
         run_report.observe(*runtime);
         if (!runtime->load_error().empty()) {
+            progress.clear();
             std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
             return 2;
         }
+        try {
+            pictures.after_frame(*runtime, events);
+        } catch (const PictureError& e) {
+            progress.clear();
+            std::fprintf(stderr, "herocity: %s\n", e.what());
+            return 2;
+        }
+        if (progress.due())
+            progress.update(runtime->time().unscaled_time_precise(), seconds,
+                            Save_Playerpref::Get_Save_int(Enum_save_var::score),
+                            count_characters(runtime->scene()));
+    }
+    try {
+        pictures.at_end(*runtime, events);
+    } catch (const PictureError& e) {
+        progress.clear();
+        std::fprintf(stderr, "herocity: %s\n", e.what());
+        return 2;
     }
     printer.flush();
     std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),

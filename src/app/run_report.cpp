@@ -57,27 +57,19 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
-void RunReport::event(std::string_view type, std::initializer_list<EventField> fields,
-                      std::optional<Vec3> where) {
-    Event e;
-    e.t = runtime_.time().time_precise();
-    e.type = type;
-    e.where = where;
-    e.fields.reserve(fields.size());
-    auto it = totals_.find(type);
-    if (it == totals_.end())
-        it = totals_.emplace(std::string(type), Total{}).first;
-    Total& total = it->second;
-    ++total.count;
-    for (const EventField& f : fields) {
-        e.fields.emplace_back(std::string(f.key), f.value);
-        if (f.key == "amount")
-            if (const auto* n = std::get_if<std::int64_t>(&f.value)) {
-                total.amount = saturating_add(total.amount, *n);
-                total.has_amount = true;
-            }
+std::map<std::string, RunReport::Total, std::less<>> RunReport::totals() const {
+    std::map<std::string, Total, std::less<>> out;
+    for (const LoggedEvent& e : log_.events()) {
+        Total& total = out[e.type];
+        ++total.count;
+        for (const auto& [key, value] : e.fields)
+            if (key == "amount")
+                if (const auto* n = std::get_if<std::int64_t>(&value)) {
+                    total.amount = saturating_add(total.amount, *n);
+                    total.has_amount = true;
+                }
     }
-    events_.push_back(std::move(e));
+    return out;
 }
 
 void RunReport::observe(Runtime& runtime) {
@@ -101,8 +93,10 @@ void RunReport::observe(Runtime& runtime) {
 }
 
 std::int64_t RunReport::count(std::string_view type) const {
-    auto it = totals_.find(type);
-    return it == totals_.end() ? 0 : it->second.count;
+    std::int64_t n = 0;
+    for (const LoggedEvent& e : log_.events())
+        n += e.type == type ? 1 : 0;
+    return n;
 }
 
 std::string RunReport::json() const {
@@ -140,8 +134,8 @@ std::string RunReport::json() const {
         out.end_object();
     }
     out.end_array().key("events").begin_array();
-    for (const Event& e : events_) {
-        out.newline().begin_object().key("t").real(e.t).key("type").string(e.type);
+    for (const LoggedEvent& e : log_.events()) {
+        out.newline().begin_object().key("t").real(e.game_time).key("type").string(e.type);
         for (const auto& [k, v] : e.fields) {
             out.key(k);
             write_value(out, v);
@@ -151,7 +145,7 @@ std::string RunReport::json() const {
         out.end_object();
     }
     out.end_array().newline().key("totals").begin_object();
-    for (const auto& [type, total] : totals_) {
+    for (const auto& [type, total] : totals()) {
         out.key(type).begin_object().key("count").integer(total.count);
         if (total.has_amount)
             out.key("amount").integer(total.amount);
@@ -162,10 +156,11 @@ std::string RunReport::json() const {
 }
 
 std::vector<std::string> RunReport::summary_lines() const {
-    if (totals_.empty())
+    const auto all = totals();
+    if (all.empty())
         return {};
     std::string line = "events:";
-    for (const auto& [type, total] : totals_) {
+    for (const auto& [type, total] : all) {
         line += " " + type + " " + std::to_string(total.count);
         if (total.has_amount)
             line += " ($" + std::to_string(total.amount) + ")";

@@ -5,6 +5,7 @@
 #include "platform/core/settings.hpp"
 #include "platform/core/time.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ struct RuntimeOptions {
     std::filesystem::path scenes_dir = "scenes"; // scene NAME is read from NAME.json here
     std::filesystem::path data_dir;              // application data folder
     float frame_seconds = 1.0f / 60.0f;          // real time per frame
+    // The headless runtime's start for the random generator and for the clock its reseeding
+    // reads, so that the same input gives the same run.
+    std::uint32_t seed = 0;
 };
 
 // An asynchronous scene load as game code sees it. Progress rises to 0.9 while activation is

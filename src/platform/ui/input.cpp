@@ -3,6 +3,8 @@
 #include "platform/core/scene.hpp"
 #include "platform/core/time.hpp"
 
+#include <algorithm>
+
 namespace hc {
 
 Input& Scene::input() const {
@@ -181,11 +183,16 @@ void Input::release_mouse_button(int button) {
 }
 
 void Input::clear() {
-    // Touched joysticks are let go, so listeners see the release.
-    for (auto& [name, stick] : sticks_)
+    // Touched joysticks are let go, so listeners see the release; in name order, not the
+    // table's, so that a run repeats.
+    std::vector<std::string_view> touched;
+    for (const auto& [name, stick] : sticks_)
         if (stick.touched)
-            for (const auto& f : stick_listeners_)
-                f(name, false);
+            touched.push_back(name);
+    std::sort(touched.begin(), touched.end());
+    for (std::string_view name : touched)
+        for (const auto& f : stick_listeners_)
+            f(name, false);
     axes_.clear();
     buttons_.clear();
     keys_.clear();
