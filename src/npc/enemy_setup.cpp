@@ -216,12 +216,22 @@ void EnemySubscribe::draw_temperament() {
     }
 }
 
+std::int32_t clock_seeded_index(std::int32_t n) {
+    // The draw is seeded from the clock's millisecond, so characters choosing in the same
+    // millisecond choose alike; the shared sequence then goes on from where it was, or every
+    // character started in that millisecond would also draw the same temperament after it.
+    const std::uint32_t resume = Random::next_bits();
+    Random::reseed_from_clock();
+    const std::int32_t d = Random::range(0, n);
+    Random::seed(resume);
+    return d;
+}
+
 void EnemySubscribe::choose_gun(const std::vector<ShootingAI>& list, bool hand_guns_only) {
     if (list.empty())
         return;
-    Random::reseed_from_clock();
     const auto n = static_cast<std::int32_t>(list.size());
-    std::int32_t d = Random::range(0, n);
+    std::int32_t d = clock_seeded_index(n);
     // The hand-gun list holds hand guns only, so the first draw lands; the walk keeps a list
     // built another way from picking a long gun.
     for (std::int32_t i = 0; hand_guns_only && !list[static_cast<std::size_t>(d)].small_gun; ++i) {

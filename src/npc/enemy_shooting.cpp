@@ -203,8 +203,7 @@ void EnemySubscribe::bullets_spawn_again_when_finished_and_respawn_enemy() {
         list = &Big_guns_for_random_selection;
     if (!list || list->empty())
         return;
-    Random::reseed_from_clock();
-    load_gun(*list, Random::range(0, static_cast<std::int32_t>(list->size())));
+    load_gun(*list, clock_seeded_index(static_cast<std::int32_t>(list->size())));
 }
 
 } // namespace hc

@@ -32,6 +32,10 @@ namespace hc {
 class Generic_Health_System;
 class Path_maker;
 
+// An index below `n` drawn from the shared generator reseeded with the clock's millisecond;
+// the shared sequence resumes afterwards.
+std::int32_t clock_seeded_index(std::int32_t n);
+
 class EnemySubscribe : public Component {
 public:
     // ---- shared values ----
