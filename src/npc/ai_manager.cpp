@@ -2,6 +2,7 @@
 
 #include "npc/ai_manager.hpp"
 
+#include "game_services/car_damage.hpp"
 #include "game_services/game_service.hpp"
 #include "npc/enemy_subscribe.hpp"
 #include "platform/core/game_object.hpp"
@@ -86,6 +87,10 @@ void AI_Manager::fill_pool(const std::vector<Ref<GameObject>>& templates, std::i
         GameObject& copy = scene().instantiate(*original, original->transform().position(), Quat{});
         copy.set_active(true);
         pool.emplace_back(copy);
+        // A city car goes back to its pool in its own start-up; a stand-in without the car
+        // component (traffic not installed) waits there the same way.
+        if (&pool == &all_cars_spawned && !game_service<CarDamage>(scene()).is_car(copy))
+            copy.set_active(false);
     }
 }
 

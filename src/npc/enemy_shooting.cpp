@@ -101,7 +101,11 @@ void EnemySubscribe::Shooting_AI_overall() {
             anim->set_bool(which_gun_animation_will_run, true);
         anim->set_bool(kReloading, true);
         anim->set_bool(kHaveBullets, false);
-        invoke("Refill_Bullets", kRefillDelay);
+        // One refill per empty clip: a call already on its way is not doubled (each frame of
+        // the wait would otherwise queue one more, and they would top the clip up again and
+        // again once it is refilled).
+        if (!is_invoking("Refill_Bullets"))
+            invoke("Refill_Bullets", kRefillDelay);
     }
 }
 

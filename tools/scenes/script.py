@@ -45,4 +45,16 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    # The crossing ahead: shoot the pedestrian standing there; the people around flee or fight
+    # back (the officer shoots, the brawlers close in), then walk over the cash the body left.
+    # Look back up the street first (the camera turned away above).
+    events += [at(33.0, axis="Mouse X", value=-1.0), at(34.5, axis="Mouse X", value=0.0),
+               at(34.5, axis="Mouse Y", value=-0.4), at(35.05, axis="Mouse Y", value=0.0)]
+    events += [at(35.5, joystick="Rotate", touched=True, x=0.0, y=0.0),
+               at(36.0, joystick="Rotate", touched=False)]
+    # The brawlers that closed in take a clip; then the walk up to where the body lies.
+    events += [at(44.0, joystick="Rotate", touched=True, x=0.0, y=0.0),
+               at(47.0, joystick="Rotate", touched=False)]
+    events += stick(47.5, v=1.0, h=0.1)
+    events += stick(54.0)
     return {"events": events}
