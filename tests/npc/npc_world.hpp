@@ -17,6 +17,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/physics/sphere_collider.hpp"
 #include "platform/render/render_types.hpp"
 #include "platform/ui/audio.hpp"
 #include "platform/ui/ui_types.hpp"
@@ -174,7 +175,8 @@ protected:
     }
 
     // The street with `people` and any extra objects (JSON, each followed by a comma).
-    void load(const std::vector<Person>& people, const std::string& extra = "") {
+    void load(const std::vector<Person>& people, const std::string& extra = "",
+              const std::string& extra_templates = "") {
         std::string objects = R"(
             {"name": "Ground", "position": [0, -0.5, 0],
              "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
@@ -207,7 +209,8 @@ protected:
                    kPersonController + R"(, "hero": )" + kHeroController + R"(},
                 "clips": {"step": {"length": 0.2}, "scream": {"length": 1}, "shout": {"length": 1},
                           "smack": {"length": 0.2}, "bang": {"length": 0.2}}},
-            "templates": [{"name": "Cash", "id": "cash", "tag": "Money",
+            "templates": [)" +
+                   extra_templates + R"({"name": "Cash", "id": "cash", "tag": "Money",
                 "components": [{"type": "SphereCollider", "fields": {"is_trigger": true}}]}],
             "objects": [)" +
                    objects + "]}");
