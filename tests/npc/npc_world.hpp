@@ -109,6 +109,7 @@ struct Person {
     std::string fields; // extra EnemySubscribe fields, each followed by a comma
     std::int32_t health = 100;
     bool active = true;
+    bool limbs = true; // bone references by path (not in templates, which paths do not reach)
 };
 
 inline std::string person_json(const Person& p) {
@@ -136,11 +137,12 @@ inline std::string person_json(const Person& p) {
                 "run_sound_1": "scream", "run_sound_2": "scream", "run_sound_3": "scream",
                 "fight_sound_1": "shout", "fight_sound_2": "shout", "fight_sound_3": "shout",
                 "left_punch_hit_audio": "smack", "left_kick_hit_audio": "smack",
-                "right_punch_hit_audio": "smack", "right_kick_hit_audio": "smack",
-                "Left_hand": ")" +
-           "/" + p.name + R"(/Spine/LeftHand", "Right_hand": "/)" + p.name +
-           R"(/Spine/RightHand", "Left_foot": "/)" + p.name + R"(/LeftFoot", "Right_foot": "/)" +
-           p.name + R"(/RightFoot"}}]})";
+                "right_punch_hit_audio": "smack", "right_kick_hit_audio": "smack")" +
+           (p.limbs ? R"(, "Left_hand": "/)" + p.name + R"(/Spine/LeftHand", "Right_hand": "/)" +
+                          p.name + R"(/Spine/RightHand", "Left_foot": "/)" + p.name +
+                          R"(/LeftFoot", "Right_foot": "/)" + p.name + R"(/RightFoot")"
+                    : std::string()) +
+           "}}]}";
 }
 
 // A hand gun for a person's "ai_shooting" (its pose bool is "Pistol").
