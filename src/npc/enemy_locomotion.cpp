@@ -50,14 +50,18 @@ void EnemySubscribe::Move(Vec3 move, bool crouch, bool jump) {
         handle_grounded_movement(crouch, jump);
     else
         handle_airborne_movement();
-    std::optional<bool> blocked;
-    scale_capsule_for_crouching(crouch, blocked);
-    // Headroom: standing up under a low ceiling waits until the head is clear.
-    if (!m_Crouching) {
-        if (!blocked)
-            blocked = headroom_blocked();
-        if (*blocked)
-            m_Crouching = true;
+    // A character standing at full height that is not asked to crouch keeps its capsule
+    // whatever is overhead, so the headroom is probed only from a crouch.
+    if (crouch || m_Crouching) {
+        std::optional<bool> blocked;
+        scale_capsule_for_crouching(crouch, blocked);
+        // Headroom: standing up under a low ceiling waits until the head is clear.
+        if (!m_Crouching) {
+            if (!blocked)
+                blocked = headroom_blocked();
+            if (*blocked)
+                m_Crouching = true;
+        }
     }
     update_animator(move, dt);
 }
