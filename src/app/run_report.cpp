@@ -15,8 +15,8 @@ namespace hc {
 namespace {
 
 // Population kinds by tag: who counts as a walker, as police, as a car.
-constexpr std::string_view kWalkerTags[] = {"Enemy_Civilian", "Enemy_Gangster", "Enemy_Army"};
-constexpr std::string_view kPoliceTags[] = {"Enemy_Police"};
+constexpr std::string_view kWalkerTags[] = {"Enemy_Civilian", "Enemy_Gangster"};
+constexpr std::string_view kPoliceTags[] = {"Enemy_Police", "Enemy_Army"};
 constexpr std::string_view kCarTags[] = {"AI_Cars", "Five_Star"};
 
 template <std::size_t N>

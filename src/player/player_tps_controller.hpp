@@ -333,6 +333,10 @@ public:
     void cross_reward_panel();
 
     static void describe(TypeBuilder<Player_Tps_Controller>& b); // player_describe.cpp
+
+    // ---- health (player_health.cpp) ----
+    // Lowers the health by `damage` and returns the new value; above 0 the player survived.
+    float player_health_functionality(std::int32_t damage);
 };
 
 } // namespace hc

@@ -19,6 +19,10 @@ LAYERS = {
     "Buildings": 13,
     "Vehicles": 14,
     "Trigger": 15,
+    # Added by the game scene's layer table: the nodes of walking and driving paths.
+    "HumanPath": 16,
+    "CarPathForward": 17,
+    "CarPathBackward": 18,
 }
 
 

@@ -193,6 +193,10 @@ def player_controller():
         state("HitReaction", 0.6, events=[event(0.0, "Shoot_Now_Ray_AI")],
               behaviours=["hit_reaction_end_behavior"],
               transitions=[go("Grounded", exit_time=1.0)]),
+        # Reactions to the blows of the city's people (played directly).
+        *[state(name, 0.5, transitions=[go("Grounded", exit_time=1.0, duration=LOCOMOTION_FADE)])
+          for name in ("Hit_Front_Weak", "Hit_Front_Medium", "Hit_MidLeft_Medium",
+                       "Hit_High_Front_Right_Medium", "Hit_Mid_Kick_Right_Weak")],
         state("Flying", 1.0, loop=True,
               transitions=[go("Grounded", is_false("Fly"), duration=LOCOMOTION_FADE)]),
     ]

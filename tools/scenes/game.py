@@ -1,13 +1,18 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import city, controllers, hud, player, pools
+from . import city, controllers, hud, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
 CLIPS = {
     "pickup": 0.4, "jump": 0.5, "step_1": 0.2, "step_2": 0.2, "click_1": 0.1, "click_2": 0.1,
-    "click_3": 0.1, "blood_hit": 0.3, "car_hit": 0.3, "kick_hit": 0.3, "holster": 0.3, "mag_in": 0.2,
+    "click_3": 0.1, "blood_hit": 0.3, "car_hit": 0.3, "holster": 0.3, "mag_in": 0.2,
+    # The city's people.
+    "npc_shot": 0.3, "npc_reload": 0.8, "npc_shout_1": 0.8, "npc_shout_2": 0.8,
+    "npc_shout_3": 0.8, "npc_scream_1": 1.0, "npc_scream_2": 1.0, "npc_scream_3": 1.0,
+    "bullet_whizz": 0.2, "swing": 0.2, "punch_hit": 0.2, "kick_hit": 0.2, "npc_step_1": 0.2,
+    "npc_step_2": 0.2,
 }
 TEXTURES = ("hero_default", "hero_red")
 
@@ -30,7 +35,8 @@ def assets():
     return {
         "clips": {name: {"length": length} for name, length in sorted(clips.items())},
         "textures": {name: {} for name in TEXTURES},
-        "controllers": controllers.controllers(),
+        "controllers": {**controllers.controllers(),
+                        "Person": people_controller.person_controller()},
     }
 
 
@@ -38,8 +44,9 @@ def game_scene():
     state = obj("Game state", components=[comp("Cash_Manager", score_text="#cash_text")])
     return {
         "scene": "Game",
+        "layers": people.PATH_LAYERS,
         "assets": assets(),
-        "templates": pools.templates(),
+        "templates": pools.templates() + people.templates(),
         "objects": [
             state,
             hud.canvas(),
@@ -50,5 +57,7 @@ def game_scene():
             pools.pool_parents(),
             player.player(),
             player.camera_rig(),
+            *people.world_objects(),
+            people.manager(),
         ],
     }

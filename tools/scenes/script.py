@@ -26,9 +26,10 @@ def default_script():
     events += stick(10.0)
     # Aim and fire through a clip and its reload, then walk on a few steps still aiming.
     events += [at(10.8, joystick="Rotate", touched=True, x=0.2, y=0.0)]
+    # Half the second clip is kept, so a second play still has rounds for the crossing.
     events += stick(16.0, v=0.6)
+    events += [at(16.4, joystick="Rotate", touched=False)]
     events += stick(17.5)
-    events += [at(18.0, joystick="Rotate", touched=False)]
     # Run up the street over the rifle, which the character draws on the way, then stop.
     events += stick(19.0, v=1.0)
     events += [at(19.0, press="Run"), at(22.0, release="Run")]
@@ -45,14 +46,26 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    # The crossing ahead: shoot the pedestrian standing there; the people around flee or fight
+    # back (the officer shoots, the brawlers close in), then walk over the cash the body left.
+    # Look back up the street first (the camera turned away above).
+    events += [at(33.0, axis="Mouse X", value=-1.0), at(34.5, axis="Mouse X", value=0.0),
+               at(34.5, axis="Mouse Y", value=-0.4), at(35.05, axis="Mouse Y", value=0.0)]
+    events += [at(35.5, joystick="Rotate", touched=True, x=0.0, y=0.0),
+               at(36.0, joystick="Rotate", touched=False)]
+    # The brawlers that closed in take a clip; then the walk up to where the body lies.
+    events += [at(44.0, joystick="Rotate", touched=True, x=0.0, y=0.0),
+               at(47.0, joystick="Rotate", touched=False)]
+    events += stick(47.5, v=1.0, h=0.1)
+    events += stick(54.0)
     # Super powers: take off and fly ahead for a while, land, burn with the laser eyes, then
     # run at flash speed while the world slows down.
-    events += [at(34.0, click="Fly on")]
-    events += stick(34.5, v=1.0)
-    events += stick(36.5)
-    events += [at(37.0, click="Fly off")]
-    events += [at(38.5, hold="Laser button"), at(40.0, let_go="Laser button")]
-    events += stick(41.0, v=1.0)
-    events += [at(41.0, press="Flash"), at(42.5, release="Flash")]
-    events += stick(43.0)
+    events += [at(56.0, click="Fly on")]
+    events += stick(56.5, v=1.0)
+    events += stick(58.5)
+    events += [at(59.0, click="Fly off")]
+    events += [at(60.5, hold="Laser button"), at(62.0, let_go="Laser button")]
+    events += stick(63.0, v=1.0)
+    events += [at(63.0, press="Flash"), at(64.5, release="Flash")]
+    events += stick(65.0)
     return {"events": events}
