@@ -6,15 +6,6 @@
 
 namespace hc {
 
-// Melee fighting fills this in: camera_far, target search and turn for a "Combo" request.
-void Player_Tps_Controller::combo_things() {}
-
-// Melee fighting fills this in: target search, turn and the selected combo's bool.
-void Player_Tps_Controller::melee_engagement() {}
-
-// Melee fighting fills this in: the push on an enemy thrown by a knock-out blow.
-void Player_Tps_Controller::apply_fighting_force() {}
-
 // Super powers fill this in: slow motion and the sweep that knocks cars and props aside.
 void Player_Tps_Controller::flash_affect() {}
 

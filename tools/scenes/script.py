@@ -45,4 +45,7 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    # The Combo button: the special chain of knock-out blows, swung at the empty street (with
+    # nobody in reach every blow only swings), then once more while the first still plays.
+    events += [at(33.0, click="Combo"), at(33.8, click="Combo")]
     return {"events": events}
