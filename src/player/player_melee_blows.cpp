@@ -12,6 +12,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "player/player_describe.hpp"
 #include "player/player_helpers.hpp"
 #include "player/player_melee.hpp"
@@ -105,14 +106,14 @@ void play_state(GameObject& o, std::string_view state) {
 }
 
 // One character struck by one blow, in the order the reactions must come.
-void strike_one(P& p, const Blow& blow, Transform& limb, GameObject& struck) {
+void strike_one(P& p, const Blow& blow, Transform& limb, Collider& touched, GameObject& struck) {
     Scene& scene = p.scene();
     CharacterDamage& characters = game_service<CharacterDamage>(scene);
     const bool knockout = blow.knockout != none;
 
     play_once(p.audio_source, impact_of(p, blow.limb));
     if (blow.knockout == throw_) {
-        p.melee.cache_rigidbody_enemy = struck.get_component<Rigidbody>();
+        p.melee.cache_rigidbody_enemy = touched.attached_rigidbody(); // the body it moves with
         p.melee.cache_ragdoll_helper_check_body_collision = struck;
     }
     if (knockout) {
@@ -174,7 +175,7 @@ void strike(P& p, const Blow& blow) {
     for (Collider* c : touched) {
         GameObject& struck =
             blow.root_object ? c->transform().root().game_object() : c->game_object();
-        strike_one(p, blow, *limb, struck);
+        strike_one(p, blow, *limb, *c, struck);
     }
     touched.clear();
 }

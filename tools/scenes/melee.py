@@ -2,8 +2,9 @@
 controller, the striking limbs, sounds and blood of the player component, and the Combo button.
 
 Each combo bool ("Melee_Combo1" to "Melee_Combo4") plays a chain of blows from "Grounded" while
-it holds (the control routine sets the selected one while the action joystick is held without a
-gun); the trigger "Combo" plays the special chain of knock-outs from anywhere. Every blow state
+it holds (the control routine sets the selected one while the action joystick is held in melee
+mode, and clears them all on its release; "Melee_attack" cannot gate the chains, since the
+laser step clears it at the end of every frame the laser is off); the trigger "Combo" plays the special chain of knock-outs from anywhere. Every blow state
 raises its limb's swing event as the swing starts and its blow event at the landing frame; the
 player component looks for characters touching that limb then.
 """
@@ -117,7 +118,6 @@ def states():
 def grounded_transitions():
     """From "Grounded" into the chain of the combo bool set in melee mode."""
     return [_go(_chain(hold.replace("Melee_", ""), blows)[0],
-                {"parameter": "Melee_attack", "mode": "true"},
                 {"parameter": hold, "mode": "true"}, duration=FADE)
             for hold, blows in CHAINS.items()]
 
