@@ -1,6 +1,6 @@
 #pragma once
-// The player character's component: set-up and loadout, the control loop and camera, firearms
-// and stamina. One class owns every player behaviour; each feature lives in its own source file
+// The player character's component: set-up and loadout, the control loop and camera, firearms,
+// melee and stamina. One class owns every player behaviour; each feature lives in its own source file
 // (player_setup.cpp, player_control.cpp, player_firearms.cpp, ...). Fields are scene data unless
 // their comment says they are found or computed at start.
 
