@@ -133,10 +133,9 @@ void strike_one(P& p, const Blow& blow, Transform& limb, Collider& touched, Game
     }
     characters.health_system_AI_Melee_Death(struck, blow.damage);
 
-    std::optional<std::int32_t> health;
     if (knockout) {
         // A blow that kills lays the body down its own way: no knock-out state over it.
-        health = characters.health(struck);
+        const std::optional<std::int32_t> health = characters.health(struck);
         if (health && *health > 0)
             play_state(struck, blow.state);
         p.start_routine("slow_mo_effect");

@@ -370,6 +370,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ComboCase{"flying", S::melee_combo1, 100, true, nullptr, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A target straight above gives no way to face: the player keeps its heading.
+TEST_F(MeleeTest, ATargetStraightAboveLeavesTheHeadingAlone) {
+    fight(character({"Leaper", {0, 1.5f, 0}}));
+    fakes.character_health["Leaper"] = 100;
+    player().transform().set_rotation(Quat::euler(0, 45, 0));
+    hold();
+    EXPECT_EQ(Player_Tps_Controller::nearest_enemy_target_melee.get(),
+              &object("/Leaper").transform());
+    EXPECT_NEAR(yaw(), 45, 1e-2f);
+}
+
 TEST_F(MeleeTest, TheComboButtonLocksAndFacesTheTargetOnTheNextControlFrame) {
     fight(character({"Foe", {2, 0, 0}}));
     fakes.character_health["Foe"] = 100;
