@@ -99,7 +99,7 @@ inline std::string fight_scene(const std::string& objects) {
            objects + "]}";
 }
 
-struct CharacterSpec {
+struct CharacterDesc {
     std::string name;
     Vec3 at;
     std::string tag = "Enemy_Gangster";
@@ -111,7 +111,7 @@ struct CharacterSpec {
 };
 
 // A character on the layer "Enemy": capsule of radius 0.25, animator, rigid body.
-inline std::string character(const CharacterSpec& c) {
+inline std::string character(const CharacterDesc& c) {
     const std::string body =
         std::string(R"({"type": "Rigidbody", "fields": {"use_gravity": false, )") +
         (c.dynamic ? R"("mass": 1})" : R"("is_kinematic": true})") + "}";

@@ -40,7 +40,7 @@ TEST_P(Blows, EveryBlowStrikesEachCharacterInReachOfItsLimb) {
     const BlowCase c = GetParam();
     const float out = c.limb.x < 0 ? -1.0f : 1.0f;
     const auto at_limb = [&](std::string name, Vec3 at) {
-        CharacterSpec s{std::move(name), at};
+        CharacterDesc s{std::move(name), at};
         s.capsule_y = c.limb.y;
         s.height = 0.6f;
         s.body_on_child = true;
@@ -169,9 +169,9 @@ TEST_F(MeleeTest, ABlowThatTouchesNobodyDoesNothingAndAnUnknownNameIsNoBlow) {
 class KnockOut : public MeleeTest {
 protected:
     void SetUp() override {
-        CharacterSpec victim{"Victim", {0.35f, 0, 0.8f}};
-        CharacterSpec survivor{"Survivor", {0.72f, 0, 0.45f}};
-        for (CharacterSpec* s : {&victim, &survivor}) {
+        CharacterDesc victim{"Victim", {0.35f, 0, 0.8f}};
+        CharacterDesc survivor{"Survivor", {0.72f, 0, 0.45f}};
+        for (CharacterDesc* s : {&victim, &survivor}) {
             s->capsule_y = 1.3f;
             s->height = 0.6f;
             s->dynamic = true;
@@ -395,7 +395,7 @@ TEST_F(MeleeTest, TheComboButtonLocksAndFacesTheTargetOnTheNextControlFrame) {
 
 // Each swing closes on a target out of reach (at most 50 m/s of frame time) and holds it still.
 TEST_F(MeleeTest, SwingsLungeAtATargetOutOfReachAndSound) {
-    CharacterSpec foe{"Foe", {0, 0, 3}};
+    CharacterDesc foe{"Foe", {0, 0, 3}};
     foe.agent = true;
     fight(character(foe));
     Player_Tps_Controller::nearest_enemy_target_melee = object("/Foe").transform();
