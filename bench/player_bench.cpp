@@ -3,6 +3,10 @@
 // walking up and down the street and the camera turning. Times whole frames.
 //
 // (a) A frame of the game scene: target under 50 us on one core.
+// (c) Melee held: the same scene with the action joystick held without a gun and characters
+//     around the player, so every frame searches for the nearest enemy and turns to it: a
+//     frame costs under 5 us more than a frame without fighting. And one landing blow on two
+//     characters beside the fist: target under 20 us.
 // (b) The same scene with many more objects that do nothing per frame (idle objects with a
 //     text, static boxes away from the street): a frame costs what it cost without them. Both
 //     halves run in the same runtime, in alternating batches, by switching the extra objects'
@@ -17,6 +21,9 @@
 #include "platform/core/statics.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/physics/box_collider.hpp"
+#include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/ui/audio.hpp"
 #include "platform/ui/input.hpp"
 #include "platform/ui/text.hpp"
 #include "player/player_tps_controller.hpp"
@@ -25,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -104,7 +112,29 @@ public:
         return root;
     }
 
+    // A character on the layer "Enemy" standing still at `at`.
+    void add_character(Vec3 at) {
+        Scene& s = rt_->scene();
+        GameObject& c = s.create_object("Thug " + std::to_string(characters_++));
+        c.set_tag("Enemy_Gangster");
+        c.set_layer(s.layer_from_name("Enemy"));
+        c.transform().set_position(at);
+        c.add_component<Rigidbody>().set_kinematic(true);
+        auto& capsule = c.add_component<CapsuleCollider>();
+        capsule.set_center({0, 0.9f, 0});
+        capsule.set_radius(0.25f);
+        capsule.set_height(1.8f);
+    }
+    // `count` of them evenly round `centre` at `radius`.
+    void add_characters(int count, Vec3 centre, float radius) {
+        for (int i = 0; i < count; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+            add_character(centre + Vec3{std::sin(a), 0, std::cos(a)} * radius);
+        }
+    }
+
     Runtime& runtime() { return *rt_; }
+    Input& input() { return *input_; }
 
 private:
     LogSinkScope quiet_;
@@ -112,6 +142,7 @@ private:
     std::unique_ptr<Runtime> rt_;
     Input* input_ = nullptr;
     std::uint64_t frame_ = 0;
+    int characters_ = 0;
 };
 
 void BM_GameSceneFrame(benchmark::State& state) {
@@ -171,5 +202,75 @@ BENCHMARK(BM_GameSceneFrameWithExtraObjects)
     ->Arg(10000)
     ->MinTime(3)
     ->Unit(benchmark::kMillisecond);
+
+void BM_GameSceneMeleeFrame(benchmark::State& state) {
+    GameScene game;
+    if (!game.player_ready()) {
+        state.SkipWithError("the game scene has no active player");
+        return;
+    }
+    const Vec3 at = Player_Tps_Controller::tps_controller->transform().position();
+    game.add_characters(static_cast<int>(state.range(0)), at, 2);
+    const bool held = state.range(1) != 0;
+    game.input().set_joystick("Rotate", held);
+    for (int i = 0; i < 60; ++i)
+        game.runtime().frame();
+    for (auto _ : state)
+        game.runtime().frame();
+    state.counters["characters"] = static_cast<double>(state.range(0));
+    state.counters["melee_held"] = held;
+}
+BENCHMARK(BM_GameSceneMeleeFrame)
+    ->Args({0, 0})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MeleeBlowOnTwoCharacters(benchmark::State& state) {
+    GameScene game;
+    if (!game.player_ready()) {
+        state.SkipWithError("the game scene has no active player");
+        return;
+    }
+    Player_Tps_Controller& player = *Player_Tps_Controller::tps_controller;
+    const Transform* fist = player.melee.Left_hand.get();
+    if (!fist) {
+        state.SkipWithError("the player has no left hand");
+        return;
+    }
+    // Ahead of the fist, left and right; the player held still, so its body is not pushed
+    // away from them between the batches' frames.
+    if (Rigidbody* body = player.rb.get())
+        body->set_kinematic(true);
+    Vec3 at = fist->position();
+    at.y = 0;
+    const Vec3 ahead = player.transform().forward() * 0.3f;
+    const Vec3 side = player.transform().right() * 0.2f;
+    game.add_character(at + ahead + side);
+    game.add_character(at + ahead - side);
+    // Both struck: each hears its impact.
+    const Audio* audio = game.runtime().scene().service<Audio>();
+    const std::uint64_t heard = audio ? audio->played_count() : 0;
+    player.melee_blow("LeftPunchHitAnim");
+    if (!audio || audio->played_count() != heard + 2) {
+        state.SkipWithError("the blow did not strike both characters");
+        return;
+    }
+    // The blows' camera shakes and slow motions replace routines the frames then clear away.
+    int since_frame = 0;
+    for (auto _ : state) {
+        player.melee_blow("LeftPunchHitAnim");
+        if (++since_frame == 1000) {
+            state.PauseTiming();
+            game.runtime().frame();
+            since_frame = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["target_us"] = 20;
+    state.counters["struck_per_blow"] = static_cast<double>(audio->played_count() - heard) /
+                                        static_cast<double>(state.iterations() + 1);
+}
+BENCHMARK(BM_MeleeBlowOnTwoCharacters)->Unit(benchmark::kMicrosecond);
 
 } // namespace

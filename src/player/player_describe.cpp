@@ -121,6 +121,20 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, distance_near_enemy_melee);
         HC_FIELD(g, melee_attack);
         HC_FIELD(g, special_combo);
+        HC_FIELD(g, Left_hand);
+        HC_FIELD(g, Right_hand);
+        HC_FIELD(g, Left_foot);
+        HC_FIELD(g, Right_foot);
+        HC_FIELD(g, left_punch_idle_audio);
+        HC_FIELD(g, right_punch_idle_audio);
+        HC_FIELD(g, left_kick_idle_audio);
+        HC_FIELD(g, right_kick_idle_audio);
+        HC_FIELD(g, left_punch_hit_audio);
+        HC_FIELD(g, right_punch_hit_audio);
+        HC_FIELD(g, left_kick_hit_audio);
+        HC_FIELD(g, right_kick_hit_audio);
+        HC_FIELD(g, Slowmotion_soundeffect);
+        HC_FIELD(g, melee_blood);
     }
     b.field("blood_impact", &P::blood_impact);
     b.field("blood_impact_amount_for_pooling", &P::blood_impact_amount_for_pooling);
@@ -247,6 +261,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     describe_control_messages(b);
     describe_stamina_messages(b);
     describe_powers_messages(b);
+    describe_melee_messages(b);
 }
 
 } // namespace hc

@@ -6,10 +6,12 @@
 
 namespace hc {
 
-void describe_setup_messages(TypeBuilder<Player_Tps_Controller>& b);    // player_setup.cpp
-void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b); // player_firearms.cpp
-void describe_control_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_control.cpp
-void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_stamina.cpp
-void describe_powers_messages(TypeBuilder<Player_Tps_Controller>& b);   // player_powers.cpp
+void describe_setup_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_setup.cpp
+void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b);   // player_firearms.cpp
+void describe_control_messages(TypeBuilder<Player_Tps_Controller>& b);    // player_control.cpp
+void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);    // player_stamina.cpp
+void describe_powers_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_powers.cpp
+void describe_melee_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_melee.cpp
+void describe_melee_blow_messages(TypeBuilder<Player_Tps_Controller>& b); // player_melee_blows.cpp
 
 } // namespace hc

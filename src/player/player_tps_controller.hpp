@@ -1,8 +1,8 @@
 #pragma once
-// The player character's component: set-up and loadout, the control loop and camera, firearms
-// and stamina. One class owns every player behaviour; each feature lives in its own source file
-// (player_setup.cpp, player_control.cpp, player_firearms.cpp, ...). Fields are scene data unless
-// their comment says they are found or computed at start.
+// The player character's component: set-up and loadout, the control loop and camera, firearms,
+// melee and stamina. One class owns every player behaviour; each feature lives in its own source
+// file (player_setup.cpp, player_control.cpp, player_firearms.cpp, ...). Fields are scene data
+// unless their comment says they are found or computed at start.
 
 #include "platform/animation/animator.hpp"
 #include "platform/core/component.hpp"
@@ -14,6 +14,7 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/line_renderer.hpp"
+#include "platform/render/particle_system.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/ui/audio.hpp"
 #include "platform/ui/image.hpp"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hc {
@@ -133,6 +135,24 @@ public:
         Melee_Combos_Selection melee_combo_selected = Melee_Combos_Selection::melee_combo3;
         bool melee_attack = false;
         bool special_combo = false;
+        // The striking limbs (bones), the swing and impact sounds, the blood burst.
+        Ref<Transform> Left_hand, Right_hand, Left_foot, Right_foot;
+        AssetRef<AudioClip> left_punch_idle_audio, right_punch_idle_audio, left_kick_idle_audio,
+            right_kick_idle_audio;
+        AssetRef<AudioClip> left_punch_hit_audio, right_punch_hit_audio, left_kick_hit_audio,
+            right_kick_hit_audio;
+        AssetRef<AudioClip> Slowmotion_soundeffect;
+        Ref<ParticleSystem> melee_blood;
+        // Run-time: a knock-out throw in progress, the body it pushes and until when (game
+        // time), so a throw whose routine was cut short stops pushing.
+        bool fighting_fantasy = false;
+        double fighting_fantasy_until = 0;
+        Ref<Rigidbody> cache_rigidbody_enemy;
+        Ref<GameObject> cache_ragdoll_helper_check_body_collision;
+        // Run-time: the colliders of the last target search and of the last blow (emptied
+        // after use; kept for their capacity, so a frame does not allocate).
+        std::vector<Collider*> collider_judge_hurt_box;
+        std::vector<Collider*> hit_front_hurt_boxes;
     };
     Melee melee;
 
@@ -265,9 +285,6 @@ public:
     void wait_menu();
     void RateUs();
     // Features of their own that the control routine reaches (player_later_features.cpp).
-    void combo_things();         // melee: the "Combo" request
-    void melee_engagement();     // melee: target search, turn, combo bools
-    void apply_fighting_force(); // melee: push of a thrown enemy, every frame
     // ---- super powers (player_powers.cpp) ----
     void flash_affect(); // every frame of flash running: the slow motion and the sweep
     void Laser_Ray();    // every frame the laser fires: the beams and what they burn
@@ -322,6 +339,26 @@ public:
         bool owned = false;
     };
     SavedGunRecord last_gun_record_saved;
+
+    // ---- melee (player_melee.cpp, player_melee_blows.cpp) ----
+    void melee_engagement();     // target search, turn, the selected combo's bool
+    void combo_things();         // the "Combo" request: camera_far, target search, turn
+    void apply_fighting_force(); // every frame: the push of a thrown enemy
+    void melee_target_search();
+    void turn_towards_melee_target();
+    void combo();
+    void Left_Punch_Sound_Effect();
+    void Right_Punch_Sound_Effect();
+    void Left_Kick_Sound_Effect();
+    void Right_Kick_Sound_Effect();
+    void Heavy_melee_punch_kick();
+    Routine fighting_force(Ref<Transform> struck);
+    Routine slow_mo_effect();
+    void super_kick();
+    void Super_Kick_Event();
+    // One landing blow, by its handler's name ("LeftPunchHitAnim", ...); false for a name that
+    // is no blow. Every blow handler of the animation events runs this.
+    bool melee_blow(std::string_view handler);
 
     // ---- stamina (player_stamina.cpp) ----
     float player_stamina_functionality(float energy);

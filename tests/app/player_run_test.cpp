@@ -1,6 +1,6 @@
 // Two plays of the shipped game on one data folder with the default script: the player walks
-// to the pistol, fires through a reload, runs over the rifle, jumps and looks around; the
-// guns' ammunition is saved and the second play starts from what the first one saved.
+// to the pistol, fires through a reload, runs over the rifle, jumps, looks around and swings a
+// combo; the guns' ammunition is saved and the second play starts from what the first saved.
 
 #include "program_runner.hpp"
 #include "support/test_world.hpp"
@@ -118,6 +118,19 @@ TEST_F(TwoPlays, ThePlayerWalksFiresThroughAReloadAndJumps) {
     for (const char* clip :
          {"pistol_shot", "pistol_reload", "pickup", "holster", "jump", "step_1", "step_2"})
         EXPECT_THAT(sounds, HasSubstr(std::string(" ") + clip + " ")) << sounds;
+}
+
+// The Combo button plays the special chain of knock-outs at the empty street: the swings of
+// its punch and kicks sound, nobody is struck, so no blow is reported and time is not slowed.
+TEST_F(TwoPlays, TheComboButtonSwingsTheKnockOutChainAtNobody) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    EXPECT_THAT(first_.out, HasSubstr("clicked Combo"));
+    const std::string sounds = line_starting(first_.out, "player: sounds:") + ",";
+    for (const char* clip : {" punch_swing_right ", " kick_swing_left ", " kick_swing_right "})
+        EXPECT_THAT(sounds, HasSubstr(clip)) << sounds;
+    EXPECT_THAT(sounds, ::testing::Not(HasSubstr("slow_motion")));
+    const std::string report = read_file(report_path());
+    EXPECT_THAT(report, ::testing::Not(HasSubstr("\"type\":\"blow\"")));
 }
 
 TEST_F(TwoPlays, TheSecondPlayStartsWithTheAmmunitionTheFirstSaved) {

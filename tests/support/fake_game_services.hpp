@@ -5,6 +5,7 @@
 
 #include "game_services/car_damage.hpp"
 #include "game_services/character_damage.hpp"
+#include "game_services/melee_targets.hpp"
 #include "game_services/ragdolls.hpp"
 #include "game_services/rewarded_adverts.hpp"
 #include "game_services/tutorial_guide.hpp"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ struct GameServiceCalls {
     bool tutorial = false;
     std::vector<std::int32_t> tutorial_steps;
     bool ragdolled = false;
-    std::vector<std::string> cars_asked; // objects asked whether they are cars
+    std::set<std::string> ragdolled_objects; // by name, set by set_ragdolled
+    std::vector<std::string> cars_asked;     // objects asked whether they are cars
 };
 
 class FakeCharacters final : public CharacterDamage {
@@ -36,6 +39,16 @@ public:
         c_.calls.push_back("damage " + who.name() + " " + std::to_string(damage));
         if (auto it = c_.character_health.find(who.name()); it != c_.character_health.end())
             it->second -= damage;
+    }
+    void health_system_AI_Melee_Death(GameObject& who, std::int32_t damage) override {
+        c_.calls.push_back("blow " + who.name() + " " + std::to_string(damage));
+        if (auto it = c_.character_health.find(who.name()); it != c_.character_health.end())
+            it->second -= damage;
+    }
+    void health_system_AI_Melee_force_fantacy_Death(GameObject& who) override {
+        c_.calls.push_back("finished " + who.name());
+        if (auto it = c_.character_health.find(who.name()); it != c_.character_health.end())
+            it->second = 0;
     }
     std::optional<std::int32_t> health(const GameObject& who) const override {
         auto it = c_.character_health.find(who.name());
@@ -83,7 +96,27 @@ private:
 class FakeRagdolls final : public Ragdolls {
 public:
     explicit FakeRagdolls(GameServiceCalls& c) : c_(c) {}
-    bool ragdolled(const GameObject&) const override { return c_.ragdolled; }
+    bool ragdolled(const GameObject& who) const override {
+        return c_.ragdolled || c_.ragdolled_objects.count(who.name()) > 0;
+    }
+    void set_ragdolled(GameObject& who, bool on) override {
+        c_.calls.push_back("ragdoll " + who.name() + (on ? " on" : " off"));
+        if (on)
+            c_.ragdolled_objects.insert(who.name());
+        else
+            c_.ragdolled_objects.erase(who.name());
+    }
+
+private:
+    GameServiceCalls& c_;
+};
+
+class FakeMeleeTargets final : public MeleeTargets {
+public:
+    explicit FakeMeleeTargets(GameServiceCalls& c) : c_(c) {}
+    void set_behaviour_death(GameObject& who) override {
+        c_.calls.push_back("death " + who.name());
+    }
 
 private:
     GameServiceCalls& c_;
@@ -114,6 +147,7 @@ inline void install_fake_game_services(Scene& scene, GameServiceCalls& calls) {
     scene.add_service(std::make_unique<FakeCars>(calls));
     scene.add_service(std::make_unique<FakeWanted>(calls));
     scene.add_service(std::make_unique<FakeRagdolls>(calls));
+    scene.add_service(std::make_unique<FakeMeleeTargets>(calls));
     scene.add_service(std::make_unique<FakeTutorial>(calls));
     scene.add_service(std::make_unique<FakeAdverts>(calls));
 }

@@ -10,6 +10,7 @@ Root motion is authored per state at speed 1 and scaled by "Forward", which the 
 from the stick: 0 stands, 1 walks, 2 runs.
 """
 
+from . import melee
 from .guns import GUNS
 
 WALK_SPEED = 2.0  # m/s at "Forward" 1
@@ -168,7 +169,7 @@ def player_controller():
         param("Melee_Combo3", "bool"),
         param("Melee_Combo4", "bool"),
         param("Fly", "bool"),
-    ] + [param(n, "bool") for n in gun_names]
+    ] + [param(n, "bool") for n in gun_names] + melee.parameters()
 
     base = [
         grounded("Grounded", "Airborne", crouch=True),
@@ -202,6 +203,9 @@ def player_controller():
     ]
     for g in GUNS:
         base += gun_states(g)
+    # Hand-to-hand: the combo chains start from standing without a gun.
+    base[0]["transitions"] += melee.grounded_transitions()
+    base += melee.states()
 
     footsteps = [
         state("Still", 1.0, loop=True, transitions=[
@@ -226,7 +230,7 @@ def player_controller():
              "any_state_transitions": [
                  go("HitReaction", is_true("player_hit_impact")),
                  go("Flying", is_true("Fly"), duration=LOCOMOTION_FADE),
-             ]},
+             ] + melee.any_state_transitions()},
             {"name": "Footsteps", "default_state": "Still", "states": footsteps},
         ],
         "bones": BONES,

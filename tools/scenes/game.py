@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import city, controllers, hud, people, people_controller, player, pools
+from . import city, controllers, hud, melee, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -29,6 +29,7 @@ def pickup(gun):
 
 def assets():
     clips = dict(CLIPS)
+    clips.update(melee.CLIPS)
     for g in GUNS:
         clips[g.fire_sound] = 0.3
         clips[g.reload_sound] = g.reload_seconds

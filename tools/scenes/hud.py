@@ -152,13 +152,15 @@ def hud():
                      laser]
     vehicle_buttons = [button("Drive", id="drive_btn", active=False),
                        button("Ride", id="ride_btn", active=False),
-                       button("Kick", id="kick_btn", active=False)]
+                       button("Kick", listener(PLAYER, "super_kick"), id="kick_btn",
+                              active=False)]
     return panel("HUD",
                  text("Cash", "$0", id="cash_text"),
                  text("Cash gameplay", "0", id="cash_gameplay"),
                  ammo, crosshair, icons, notices,
                  obj("Stamina bar", id="stamina_bar", components=[comp("Image", fill_amount=1.0)]),
                  button("Quick action button", listener(PLAYER, "Instant_action")),
+                 button("Combo", listener(PLAYER, "combo")),
                  quick_action_panel(),
                  *stamina_panels(),
                  *power_buttons,

@@ -6,7 +6,7 @@ player walks to a car door, so it starts disabled) and obstacle, and the player 
 Its skeleton is a plain hierarchy of bones named in the animator controller; the gun models
 hang under the right hand, hidden until drawn."""
 
-from . import hud, pools
+from . import hud, melee, pools
 from .common import comp, mask, obj, ref
 from .guns import GUNS, gun_id
 
@@ -117,6 +117,7 @@ def controller_fields():
     }
     f.update(pools.player_fields())
     f.update(hud.player_fields())
+    f.update(melee.player_fields())
     return f
 
 
@@ -153,6 +154,7 @@ def player():
         audio("Laser audio", "audio_laser", loop=True),
         audio("Jet audio", "audio_fly", loop=True),
         *effects_on_body(),
+        *melee.effects(),
     ]
     components = [
         comp("Rigidbody", mass=70.0, angular_drag=0.05),

@@ -68,4 +68,7 @@ def default_script():
     events += stick(63.0, v=1.0)
     events += [at(63.0, press="Flash"), at(64.5, release="Flash")]
     events += stick(65.0)
+    # The Combo button: the special chain of knock-out blows, swung at the empty street (with
+    # nobody in reach every blow only swings), then once more while the first still plays.
+    events += [at(66.0, click="Combo"), at(66.8, click="Combo")]
     return {"events": events}
