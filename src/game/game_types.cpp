@@ -1,5 +1,6 @@
 #include "game/game_types.hpp"
 
+#include "ads/ads_types.hpp"
 #include "platform/headless/headless.hpp"
 #include "player/player_types.hpp"
 #include "state/state_types.hpp"
@@ -10,6 +11,7 @@ void register_game_types() {
     register_platform_types();
     register_state_types();
     register_player_types();
+    register_ads_types();
 }
 
 } // namespace hc

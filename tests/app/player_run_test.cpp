@@ -153,10 +153,9 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
          at = report.find("\"type\":\"shot\"", at + 1))
         ++shot_events;
     EXPECT_EQ(shot_events, static_cast<std::size_t>(shots));
-    EXPECT_THAT(report,
-                HasSubstr("\"totals\":{\"shot\":{\"count\":" + std::to_string(shots) + "}"));
+    EXPECT_THAT(report, HasSubstr("\"shot\":{\"count\":" + std::to_string(shots) + "}"));
     EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
-    EXPECT_THAT(first_.out, HasSubstr("events: shot " + std::to_string(shots)));
+    EXPECT_THAT(line_starting(first_.out, "events: "), HasSubstr(" shot " + std::to_string(shots)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 """The menu scene: splash, main menu, the character choice and the loading bar."""
 
+from .adverts import advert_manager
 from .common import button, comp, obj, set_active
 
 
@@ -22,4 +23,4 @@ def menu_scene():
         comp("save_splash", splash="#splash", menu="#main_menu", save=0),
         comp("initialize"),
     ])
-    return {"scene": "Menu", "objects": [startup, canvas]}
+    return {"scene": "Menu", "objects": [advert_manager(), startup, canvas]}
