@@ -9,6 +9,7 @@
 #include "platform/core/statics.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/input_script.hpp"
+#include "platform/sdk/device.hpp"
 #include "platform/storage/storage.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
@@ -117,6 +118,10 @@ int run_play(const AppOptions& options) {
             std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
             return 2;
         }
+        // The player quit from the menu.
+        if (const Device* device = runtime->scene().service<Device>();
+            device && device->quit_requested())
+            break;
     }
     printer.flush();
     std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),

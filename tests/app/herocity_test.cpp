@@ -46,7 +46,9 @@ protected:
 };
 
 TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
-    const RunResult first = play();
+    // The first seconds of the default script: into the game, before any purchase.
+    const std::vector<std::string> into_the_game{"--seconds", "12"};
+    const RunResult first = play(HEROCITY_SCENES_DIR, into_the_game);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_THAT(first.out, HasSubstr("scene entered: Game"));
@@ -59,7 +61,7 @@ TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
     EXPECT_THAT(summary_of(first.out), ::testing::MatchesRegex("summary: scene Game after "
                                                                "[0-9.]+ s, cash \\$80000"));
 
-    const RunResult second = play();
+    const RunResult second = play(HEROCITY_SCENES_DIR, into_the_game);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_THAT(second.out, Not(HasSubstr("Splash")))
         << "the splash is shown on the first run only";

@@ -45,4 +45,25 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    events += consent()
+    events += back_to_the_menu(33.5)
     return {"events": events}
+
+
+def consent():
+    """The privacy consent, accepted when the menu first shows after the splash; a later run
+    finds it given and the panel hidden (the click then finds no button)."""
+    return [at(3.3, click="Accept")]
+
+
+def back_to_the_menu(t):
+    """Back to the menu (a second advert manager comes with it and removes itself); a cash
+    video there is skipped half-way, which the menu pays all the same; then quit through the
+    exit panel, which shows an interstitial."""
+    return [at(t, click="Menu button"),
+            at(t + 2.0, click="Rate us"),
+            at(t + 2.5, advert="rewarded", will="skip"),
+            at(t + 2.5, click="Watch video"),
+            at(t + 3.0, click="Watch for cash"),
+            at(t + 8.0, click="Exit"),
+            at(t + 9.0, click="Yes")]
