@@ -10,5 +10,6 @@ void describe_setup_messages(TypeBuilder<Player_Tps_Controller>& b);    // playe
 void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b); // player_firearms.cpp
 void describe_control_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_control.cpp
 void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_stamina.cpp
+void describe_market_messages(TypeBuilder<Player_Tps_Controller>& b);   // player_market.cpp
 
 } // namespace hc

@@ -40,22 +40,30 @@ def market_gun(gun):
     def label(title, what):
         return text(title, "", id=what + "_" + n)
 
-    # The detail page's last child is its Buy button: the gun tabs switch it on and off.
+    def on_player(message):
+        return listener(PLAYER, message, string_arg=n)
+
+    # The detail page's last child is its Buy button: the gun tabs switch it on and off. The
+    # upgrade buttons share their names across pages: a script clicks them by path.
     return obj(n + " details",
                label("Price", "price"),
                label("Damage", "damage"), label("Max damage", "max_damage"),
                label("Damage cost", "damage_cost"),
-               button("Damage upgrade", id="damage_btn_" + n, interactable=False),
+               button("Damage upgrade", on_player("damage_increment_store"),
+                      id="damage_btn_" + n, interactable=False),
                label("Clip size", "clip"), label("Max clip size", "max_clip"),
                label("Clip size cost", "clip_cost"),
-               button("Clip size upgrade", id="clip_btn_" + n, interactable=False),
+               button("Clip size upgrade", on_player("clipsize_increment_store"),
+                      id="clip_btn_" + n, interactable=False),
                label("Bullets", "bullets"), label("Bullets cost", "bullets_cost"),
-               button("Bullets upgrade", id="bullets_btn_" + n, interactable=False),
+               button("Bullets upgrade", on_player("bullets_increment_store"),
+                      id="bullets_btn_" + n, interactable=False),
                label("Range", "range"), label("Max range", "max_range"),
                label("Range cost", "range_cost"),
-               button("Range upgrade", id="range_btn_" + n, interactable=False),
-               obj("Equip " + n, id="equip_" + n, active=False),
-               button("Buy " + n, id="buy_" + n),
+               button("Range upgrade", on_player("gunrange_increment_store"),
+                      id="range_btn_" + n, interactable=False),
+               button("Equip " + n, on_player("Equipped"), id="equip_" + n, active=False),
+               button("Buy " + n, on_player("Buy"), id="buy_" + n),
                id="details_" + n, active=gun is GUNS[0])
 
 
@@ -123,7 +131,7 @@ def tutorial_guides():
     names = ("move_joystick_guide", "overview_joystick_guide", "run_joystick_guide",
              "fly_btn_guide", "instant_selection_guidence", "instant_pistol_selection_guidence",
              "jump_joystick_guide", "rotate_cam_guide", "pistol_btn_guidence",
-             "pistol_buy_guidence", "money_guidence")
+             "pistol_buy_guidence", "money_guidence", "exit_market_guidence")
     return obj("Tutorial guides", *[obj(n, id=n, active=False) for n in names])
 
 
@@ -203,4 +211,6 @@ def player_fields():
         "player_stamina_bar": ref("stamina_bar"),
         "no_stamina_panel": ref("no_stamina"),
         "watch_video_get_full_stamina": ref("stamina_offer"),
+        "buy_gun_guidence_btn": ref("pistol_buy_guidence"),
+        "exit_market_guidence": ref("exit_market_guidence"),
     }
