@@ -186,13 +186,11 @@ void AdsManager::showOpenApp() {
     if (!device_condition())
         return;
     log::info("Showing OpenApp");
+    // An app-open advert shows once; a later call finds it spent.
     if (!openApp || !network || !network->is_loaded(openApp))
         return;
-    const bool was_on_screen = network->on_screen(openApp);
     network->show(openApp);
-    // An app-open advert shows once; a later call finds it spent.
-    if (!was_on_screen && network->on_screen(openApp))
-        report("app_open", "shown");
+    report("app_open", "shown");
 }
 
 } // namespace hc

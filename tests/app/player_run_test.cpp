@@ -98,11 +98,12 @@ TEST_F(TwoPlays, ThePlayerWalksFiresThroughAReloadAndJumps) {
     EXPECT_GT(shots, 12) << "more than one clip was fired: " << fire;
     EXPECT_GE(reloads, 1) << "the empty clip was reloaded: " << fire;
     // The rifle lying further up the street was run over and drawn (its full clip taken from
-    // the reserve); the quick-action panel then swapped back to the pistol, which keeps that
-    // clip and its own saved reserve.
+    // the reserve); the quick-action panel then swapped back to the pistol, which kept that
+    // clip and its own saved reserve of 24; at the end the market's Equip took the pistol into
+    // the hand again, filling its clip from that reserve.
     EXPECT_THAT(first_.out, HasSubstr("  Rifle.dat: serialized_objects gun_prize_data=6000 "
                                       "total_bullets_data=120 "));
-    EXPECT_THAT(first_.out, HasSubstr("; gun Pistol, 30 in the clip, 24 in reserve"));
+    EXPECT_THAT(first_.out, HasSubstr("; gun Pistol, 12 in the clip, 12 in reserve"));
     for (const char* click :
          {"clicked Quick Pistol", "clicked /Canvas/Market/Gun tabs/Rifle", "panel hidden: Market"})
         EXPECT_THAT(first_.out, HasSubstr(click));

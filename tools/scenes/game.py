@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import adverts, city, controllers, hud, player, pools
+from . import adverts, city, controllers, hud, panels, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -51,5 +51,7 @@ def game_scene():
             player.player(),
             player.camera_rig(),
             adverts.advert_countdown(),
+            panels.ui_manager(),
+            panels.market_room(),
         ],
     }

@@ -2,6 +2,7 @@
 panel and its button, money notices, the stamina panels, the menu button), the tutorial
 pointers and the market page whose labels the player's start-up fills in."""
 
+from . import panels
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
@@ -86,7 +87,8 @@ def market():
                  button("Buy combo 2", id="buy_combo2"),
                  obj("Combo 2 equipped", id="equipped_combo2", active=False),
                  button("Buy combo 3", id="buy_combo3"),
-                 obj("Combo 3 equipped", id="equipped_combo3", active=False))
+                 obj("Combo 3 equipped", id="equipped_combo3", active=False),
+                 id="melee_section", active=False)
     upgrades = obj("Upgrades",
                    text("Health", "", id="health_total"),
                    text("Health price", "", id="health_price"),
@@ -94,13 +96,21 @@ def market():
                    text("Stamina price", "", id="stamina_price"))
     dresses = obj("Clothes",
                   button("Buy red suit", id="buy_red_suit"),
-                  obj("Red suit equipped", id="equipped_red_suit", active=False))
+                  obj("Red suit equipped", id="equipped_red_suit", active=False),
+                  id="clothes_section", active=False)
     preview = obj("Hero preview", id="hero_preview",
                   components=[comp("Renderer", material_main_texture="hero_default")])
-    close = button("Close market", set_active(ref("market"), False))
-    return panel("Market", text("Market cash", "$0", id="market_cash"), gun_tabs(),
-                 obj("Guns", *[market_gun(g) for g in GUNS]), combos, upgrades, dresses,
-                 preview, close, id="market", active=False)
+    sections = [button("Guns section", panels.on_ui("guns_button_clicked")),
+                button("Clothes section", panels.on_ui("clothes_button_clicked")),
+                button("Combos section", panels.on_ui("Melee_Combat_button_clicked"))]
+    close = button("Close market", panels.on_ui("Market_Exit_btn"))
+    # The three sections start hidden; a section button shows one at a time.
+    return panel("Market", text("Market cash", "$0", id="market_cash"),
+                 text("Market offer", "", id="market_offer"),
+                 button("Market cash video", panels.on_ui("show_rewarded_to_collect_money")),
+                 *sections, gun_tabs(),
+                 obj("Guns", *[market_gun(g) for g in GUNS], id="guns_section", active=False),
+                 combos, upgrades, dresses, preview, close, id="market", active=False)
 
 
 def quick_action_panel():
@@ -131,7 +141,8 @@ def tutorial_guides():
     names = ("move_joystick_guide", "overview_joystick_guide", "run_joystick_guide",
              "fly_btn_guide", "instant_selection_guidence", "instant_pistol_selection_guidence",
              "jump_joystick_guide", "rotate_cam_guide", "pistol_btn_guidence",
-             "pistol_buy_guidence", "money_guidence", "exit_market_guidence")
+             "pistol_buy_guidence", "money_guidence", "exit_market_guidence",
+             "market_button_guidence", "guns_selection_guidence")
     return obj("Tutorial guides", *[obj(n, id=n, active=False) for n in names])
 
 
@@ -163,12 +174,14 @@ def hud():
                  *stamina_panels(),
                  *vehicle_buttons,
                  button("Menu button", listener(PLAYER, "menu")),
-                 # Opens the market page directly, until the pause menu leads there.
-                 button("Shop button", set_active(ref("market"))))
+                 button("Shop button", panels.on_ui("market_btn_click")),
+                 *panels.hud_buttons(),
+                 id="hud")
 
 
 def canvas():
-    return obj("Canvas", hud(), market(), tutorial_guides())
+    return obj("Canvas", hud(), market(), panels.pause_panel(), panels.settings_panel(),
+               panels.quick_buy_panel(), tutorial_guides())
 
 
 def player_fields():

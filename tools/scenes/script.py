@@ -46,8 +46,37 @@ def default_script():
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
     events += consent()
-    events += back_to_the_menu(33.5)
+    events += pause_and_settings(33.0)
+    events += market_guns(39.5)
+    events += [at(45.0, click="Close market")]
+    events += back_to_the_menu(46.0)
     return {"events": events}
+
+
+def pause_and_settings(t):
+    """Pause; watch the pause panel's cash video (the game stands still while it plays); lower
+    the quality, which lowers the population limits; resume."""
+    return [at(t, click="Pause button"),
+            at(t + 0.5, click="Pause cash video"),
+            at(t + 5.0, click="Settings"),
+            at(t + 5.5, click="Low quality"),
+            at(t + 6.0, click="Resume")]
+
+
+def market_guns(t):
+    """Into the market: buy the revolver, upgrade each of its values once, then take the
+    pistol back into the hand. The upgrade buttons share their names: clicked by path."""
+    page = "/Canvas/Market/Guns/Rivolver details/"
+    return [at(t, click="Shop button"),
+            at(t + 0.5, click="Guns section"),
+            at(t + 1.0, click="/Canvas/Market/Gun tabs/Rivolver"),
+            at(t + 1.5, click="Buy Rivolver"),
+            at(t + 2.0, click=page + "Damage upgrade"),
+            at(t + 2.5, click=page + "Clip size upgrade"),
+            at(t + 3.0, click=page + "Bullets upgrade"),
+            at(t + 3.5, click=page + "Range upgrade"),
+            at(t + 4.0, click="/Canvas/Market/Gun tabs/Pistol"),
+            at(t + 4.5, click="Equip Pistol")]
 
 
 def consent():

@@ -78,8 +78,9 @@ void DisplayAds::load_app_open(std::string_view unit, ScreenOrientation, const A
 }
 
 bool DisplayAds::is_loaded(AdHandle h) const {
+    // A full-screen advert is spent once shown.
     const Ad* ad = find(h);
-    return ad && ad->loaded;
+    return ad && ad->loaded && !ad->shown_once;
 }
 
 bool DisplayAds::on_screen(AdHandle h) const {

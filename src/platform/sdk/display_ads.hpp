@@ -52,6 +52,7 @@ public:
                            DisplayAdEvents events);
     AdHandle create_interstitial(std::string_view unit, DisplayAdEvents events);
     void load(AdHandle ad, const AdRequest& request);
+    // Loaded and not yet shown (a full-screen advert shows once).
     bool is_loaded(AdHandle ad) const;
     // A banner shows (once loaded) until hidden; an interstitial or app-open advert opens if it
     // has loaded and closes after `show_seconds`.
