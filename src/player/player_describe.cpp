@@ -224,6 +224,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("buy_gun_guidence_btn", &P::buy_gun_guidence_btn);
     b.field("exit_market_guidence", &P::exit_market_guidence);
     describe_market_messages(b);
+    describe_store_messages(b);
 }
 
 } // namespace hc

@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import adverts, city, controllers, hud, panels, player, pools
+from . import adverts, city, controllers, hud, market, panels, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -30,7 +30,7 @@ def assets():
     return {
         "clips": {name: {"length": length} for name, length in sorted(clips.items())},
         "textures": {name: {} for name in TEXTURES},
-        "controllers": controllers.controllers(),
+        "controllers": {**controllers.controllers(), "Dummy": market.dummy_controller()},
     }
 
 
@@ -52,6 +52,6 @@ def game_scene():
             player.camera_rig(),
             adverts.advert_countdown(),
             panels.ui_manager(),
-            panels.market_room(),
+            panels.market_room(market.dummy_fighter()),
         ],
     }

@@ -2,6 +2,7 @@
 panel and its button, money notices, the stamina panels, the menu button), the tutorial
 pointers and the market page whose labels the player's start-up fills in."""
 
+from . import market as goods
 from . import panels
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
@@ -83,23 +84,6 @@ def gun_tabs():
 
 
 def market():
-    combos = obj("Combos",
-                 button("Buy combo 2", id="buy_combo2"),
-                 obj("Combo 2 equipped", id="equipped_combo2", active=False),
-                 button("Buy combo 3", id="buy_combo3"),
-                 obj("Combo 3 equipped", id="equipped_combo3", active=False),
-                 id="melee_section", active=False)
-    upgrades = obj("Upgrades",
-                   text("Health", "", id="health_total"),
-                   text("Health price", "", id="health_price"),
-                   text("Stamina", "", id="stamina_total"),
-                   text("Stamina price", "", id="stamina_price"))
-    dresses = obj("Clothes",
-                  button("Buy red suit", id="buy_red_suit"),
-                  obj("Red suit equipped", id="equipped_red_suit", active=False),
-                  id="clothes_section", active=False)
-    preview = obj("Hero preview", id="hero_preview",
-                  components=[comp("Renderer", material_main_texture="hero_default")])
     sections = [button("Guns section", panels.on_ui("guns_button_clicked")),
                 button("Clothes section", panels.on_ui("clothes_button_clicked")),
                 button("Combos section", panels.on_ui("Melee_Combat_button_clicked"))]
@@ -110,7 +94,8 @@ def market():
                  button("Market cash video", panels.on_ui("show_rewarded_to_collect_money")),
                  *sections, gun_tabs(),
                  obj("Guns", *[market_gun(g) for g in GUNS], id="guns_section", active=False),
-                 combos, upgrades, dresses, preview, close, id="market", active=False)
+                 goods.combos_section(), goods.clothes_section(), goods.store(),
+                 goods.hero_preview(), close, id="market", active=False)
 
 
 def quick_action_panel():
@@ -118,9 +103,7 @@ def quick_action_panel():
                           listener(PLAYER, "Equipped_guns_for_instant_action", string_arg=g.name),
                           id="quick_" + g.name, interactable=False)
                    for g in GUNS]
-    # Combo selection comes with melee combat; the buttons are made clickable by ownership.
-    combos = [button("Quick combo 2", id="quick_combo2", interactable=False),
-              button("Quick combo 3", id="quick_combo3", interactable=False)]
+    combos = goods.quick_combos()
     close = button("Close quick action", listener(PLAYER, "cross_instant_action_panel"))
     return panel("Quick action", *gun_buttons, *combos, close, id="quick_action", active=False)
 
@@ -158,7 +141,8 @@ def hud():
         comp("Animator", controller="Crosshair", apply_root_motion=False),
     ])
     icons = obj("Gun icons", *[obj(g.name, id="icon_" + g.name, active=False,
-                                   components=[comp("Image")]) for g in GUNS])
+                                   components=[comp("Image")]) for g in GUNS],
+                *goods.combo_icons())
     notices = obj("Money notices", *[text("Money notice %d" % (i + 1), "", id="money_%d" % i,
                                           active=False) for i in range(MONEY_NOTICES)])
     vehicle_buttons = [button("Drive", id="drive_btn", active=False),
@@ -187,7 +171,7 @@ def canvas():
 def player_fields():
     """The controller's fields that point into the canvas."""
     return {
-        "clothes_system": [{"texture": "hero_red", "amount_to_buy_this_dress": 3000,
+        "clothes_system": [{"texture": goods.DRESS, "amount_to_buy_this_dress": 3000,
                             "buy_button": ref("buy_red_suit"),
                             "equipped_btn": ref("equipped_red_suit")}],
         "clothes_texture": ["hero_default", "hero_red"],
@@ -214,7 +198,8 @@ def player_fields():
         "bullets_counter_object": ref("ammo"),
         "bullets_in_clip_remain": ref("ammo_clip"),
         "total_bullets": ref("ammo_reserve"),
-        "instant_selection_icons": [ref("icon_" + g.name) for g in GUNS],
+        "instant_selection_icons": [ref("icon_" + g.name) for g in GUNS] +
+                                   [ref("icon_combo%d" % n) for n in goods.COMBOS],
         "instant_action_gun_combo_panel": ref("quick_action"),
         "instant_gun_buttons": [ref("quick_" + g.name) for g in GUNS],
         "Combo_2_instant_btn": ref("quick_combo2"),
@@ -226,4 +211,5 @@ def player_fields():
         "watch_video_get_full_stamina": ref("stamina_offer"),
         "buy_gun_guidence_btn": ref("pistol_buy_guidence"),
         "exit_market_guidence": ref("exit_market_guidence"),
+        **goods.player_fields(),
     }

@@ -32,8 +32,10 @@ def settings_panel():
                  id="game_settings", active=False)
 
 
-def quick_buy_panel(*purchases):
-    return panel("Quick buy", *purchases,
+def quick_buy_panel():
+    return panel("Quick buy",
+                 button("Buy health now",
+                        listener(ref("player"), "health_increment_functionality")),
                  button("Close quick buy", set_active(ref("quick_buy"), False)),
                  id="quick_buy", active=False)
 

@@ -48,8 +48,10 @@ def default_script():
     events += consent()
     events += pause_and_settings(33.0)
     events += market_guns(39.5)
-    events += [at(45.0, click="Close market")]
-    events += back_to_the_menu(46.0)
+    events += market_goods(43.5)
+    events += [at(50.5, click="Guns section"), at(51.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(51.5, click="Equip Pistol"), at(52.0, click="Close market")]
+    events += back_to_the_menu(53.0)
     return {"events": events}
 
 
@@ -64,8 +66,8 @@ def pause_and_settings(t):
 
 
 def market_guns(t):
-    """Into the market: buy the revolver, upgrade each of its values once, then take the
-    pistol back into the hand. The upgrade buttons share their names: clicked by path."""
+    """Into the market: buy the revolver and upgrade each of its values once. The upgrade
+    buttons share their names: clicked by path."""
     page = "/Canvas/Market/Guns/Rivolver details/"
     return [at(t, click="Shop button"),
             at(t + 0.5, click="Guns section"),
@@ -74,9 +76,25 @@ def market_guns(t):
             at(t + 2.0, click=page + "Damage upgrade"),
             at(t + 2.5, click=page + "Clip size upgrade"),
             at(t + 3.0, click=page + "Bullets upgrade"),
-            at(t + 3.5, click=page + "Range upgrade"),
-            at(t + 4.0, click="/Canvas/Market/Gun tabs/Pistol"),
-            at(t + 4.5, click="Equip Pistol")]
+            at(t + 3.5, click=page + "Range upgrade")]
+
+
+def market_goods(t):
+    """Preview, buy and fight with the second combo; preview, buy and wear the red suit;
+    raise health and stamina in the store. A later run owns the combo and the suit (their
+    Buy buttons are gone) and pays twice as much for each upgrade."""
+    return [at(t + 0.5, click="Combos section"),
+            at(t + 1.0, click="Show combo 2"),
+            at(t + 1.5, click="Buy combo 2"),
+            at(t + 2.0, click="Equip combo 2"),
+            at(t + 2.5, click="Clothes section"),
+            at(t + 3.0, click="Preview red suit"),
+            at(t + 3.5, click="Buy red suit"),
+            at(t + 4.0, click="Wear red suit"),
+            at(t + 4.5, click="Open store"),
+            at(t + 5.0, click="Upgrade health"),
+            at(t + 5.5, click="Upgrade stamina"),
+            at(t + 6.0, click="Close store")]
 
 
 def consent():
