@@ -64,7 +64,7 @@ void DisplayAds::load(AdHandle h, const AdRequest&) {
         return;
     ad->loading = true;
     note(std::string(ad_format_name(ad->format)) + " load " + ad->unit);
-    due_.push_back({time_.unscaled_time_precise() + load_seconds, ad->id, Due::What::answer_load});
+    schedule({time_.unscaled_time_precise() + load_seconds, ad->id, Due::What::answer_load});
 }
 
 void DisplayAds::load_app_open(std::string_view unit, ScreenOrientation, const AdRequest&,
@@ -74,7 +74,7 @@ void DisplayAds::load_app_open(std::string_view unit, ScreenOrientation, const A
     ad->app_open_done = std::move(done);
     ad->loading = true;
     note("app_open load " + std::string(unit));
-    due_.push_back({time_.unscaled_time_precise() + load_seconds, ad->id, Due::What::answer_load});
+    schedule({time_.unscaled_time_precise() + load_seconds, ad->id, Due::What::answer_load});
 }
 
 bool DisplayAds::is_loaded(AdHandle h) const {
@@ -105,7 +105,7 @@ void DisplayAds::show(AdHandle h) {
     note(std::string(ad_format_name(ad->format)) + " show " + ad->unit);
     if (ad->events.opening)
         ad->events.opening(ad->unit);
-    due_.push_back({time_.unscaled_time_precise() + show_seconds, ad->id, Due::What::close});
+    schedule({time_.unscaled_time_precise() + show_seconds, ad->id, Due::What::close});
 }
 
 void DisplayAds::hide(AdHandle h) {
@@ -183,24 +183,24 @@ void DisplayAds::close(std::uint32_t id) {
         closed(unit);
 }
 
+void DisplayAds::schedule(Due d) {
+    // Kept in time order (equal times in the order asked), so a frame takes a prefix.
+    due_.insert(std::upper_bound(due_.begin(), due_.end(), d,
+                                 [](const Due& a, const Due& b) { return a.at < b.at; }),
+                d);
+}
+
 void DisplayAds::frame_update(Scene& scene, float) {
-    if (due_.empty())
-        return;
     const double now = time_.unscaled_time_precise();
-    // Handlers may schedule more; take what is due first, in time order.
-    std::vector<Due>& ready = ready_;
-    ready.clear();
-    for (auto it = due_.begin(); it != due_.end();) {
-        if (it->at <= now + 1e-9) {
-            ready.push_back(*it);
-            it = due_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(ready.begin(), ready.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
-    for (const Due& d : ready) {
+    std::size_t n = 0;
+    while (n < due_.size() && due_[n].at <= now + 1e-9)
+        ++n;
+    if (n == 0)
+        return;
+    // Handlers may schedule more; take what is due first.
+    ready_.assign(due_.begin(), due_.begin() + static_cast<std::ptrdiff_t>(n));
+    due_.erase(due_.begin(), due_.begin() + static_cast<std::ptrdiff_t>(n));
+    for (const Due& d : ready_) {
         if (d.what == Due::What::answer_load)
             answer_load(scene, d.ad);
         else

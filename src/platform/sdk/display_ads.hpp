@@ -98,6 +98,7 @@ private:
     const Ad* find(AdHandle h) const;
     AdHandle add(AdFormat format, std::string_view unit);
     void note(std::string line) { calls_.push_back(std::move(line)); }
+    void schedule(Due d);
     bool next_load_fails(AdFormat format);
     void answer_load(Scene& scene, std::uint32_t id);
     void close(std::uint32_t id);

@@ -5,6 +5,7 @@
 #include "platform/sdk/device.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace hc {
 
@@ -69,7 +70,11 @@ std::string_view state_name(ShowCompletionState s) {
 }
 
 void VideoAds::after(double seconds, std::function<void(Scene&)> fire) {
-    due_.push_back({time_.unscaled_time_precise() + seconds, std::move(fire)});
+    // Kept in time order (equal times in the order asked), so a frame takes a prefix.
+    Due d{time_.unscaled_time_precise() + seconds, std::move(fire)};
+    const auto at = std::upper_bound(due_.begin(), due_.end(), d.at,
+                                     [](double t, const Due& e) { return t < e.at; });
+    due_.insert(at, std::move(d));
 }
 
 void VideoAds::initialize(std::string_view game_id, bool test_mode, VideoInitListener listener) {
@@ -199,27 +204,20 @@ void VideoAds::script_next_show(VideoOutcome outcome) {
 }
 
 void VideoAds::frame_update(Scene& scene, float) {
-    if (due_.empty())
-        return;
     const double now = time_.unscaled_time_precise();
+    std::size_t n = 0;
+    while (n < due_.size() && due_[n].at <= now + 1e-9)
+        ++n;
+    if (n == 0)
+        return;
+    // Taken out first: a callback may schedule more into due_, never into this list.
     ready_.clear();
-    for (auto it = due_.begin(); it != due_.end();) {
-        if (it->at <= now + 1e-9) {
-            ready_.push_back(std::move(*it));
-            it = due_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(ready_.begin(), ready_.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
-    // Moved out: a callback may schedule more into due_, never into this list.
-    auto ready = std::move(ready_);
-    ready_.clear();
-    for (Due& d : ready)
+    std::move(due_.begin(), due_.begin() + static_cast<std::ptrdiff_t>(n),
+              std::back_inserter(ready_));
+    due_.erase(due_.begin(), due_.begin() + static_cast<std::ptrdiff_t>(n));
+    for (Due& d : ready_)
         d.fire(scene);
-    ready.clear();
-    ready_ = std::move(ready);
+    ready_.clear();
 }
 
 } // namespace hc
