@@ -13,6 +13,7 @@
 #include "platform/headless/headless.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/picture/scene_reader.hpp"
+#include "platform/sdk/device.hpp"
 #include "platform/storage/storage.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
@@ -137,6 +138,10 @@ int run_play(const AppOptions& options) {
             std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
             return 2;
         }
+        // The player quit from the menu.
+        if (const Device* device = runtime->scene().service<Device>();
+            device && device->quit_requested())
+            break;
         try {
             pictures.after_frame(*runtime, events);
         } catch (const PictureError& e) {

@@ -2,6 +2,7 @@
 
 #include "game_services/character_damage.hpp"
 #include "game_services/game_service.hpp"
+#include "game_services/melee_targets.hpp"
 #include "game_services/mission_enemies.hpp"
 #include "game_services/ragdolls.hpp"
 #include "game_services/telemetry.hpp"
@@ -70,11 +71,21 @@ public:
             e->which_action_behaviour_should_perform_next(&attacker, radius);
     }
 };
+
+class CharacterBehaviour final : public MeleeTargets {
+public:
+    void set_behaviour_death(GameObject& c) override {
+        if (EnemySubscribe* e = c.get_component_in_parent<EnemySubscribe>())
+            e->ai_behaviour_action = AI_Behaviour_Actions::Death;
+    }
+};
 } // namespace
 
 void install_character_damage(Scene& scene) {
     if (!scene.service<CharacterDamage>())
         scene.add_service(std::make_unique<CharacterHealth>());
+    if (!scene.service<MeleeTargets>())
+        scene.add_service(std::make_unique<CharacterBehaviour>());
 }
 
 void Generic_Health_System::describe(TypeBuilder<Generic_Health_System>& b) {

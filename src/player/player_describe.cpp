@@ -262,6 +262,13 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     describe_stamina_messages(b);
     describe_powers_messages(b);
     describe_melee_messages(b);
+    // Market.
+    b.field("price_combo_2", &P::price_combo_2);
+    b.field("price_combo_3", &P::price_combo_3);
+    b.field("buy_gun_guidence_btn", &P::buy_gun_guidence_btn);
+    b.field("exit_market_guidence", &P::exit_market_guidence);
+    describe_market_messages(b);
+    describe_store_messages(b);
 }
 
 } // namespace hc

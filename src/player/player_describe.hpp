@@ -13,5 +13,7 @@ void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);    // pla
 void describe_powers_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_powers.cpp
 void describe_melee_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_melee.cpp
 void describe_melee_blow_messages(TypeBuilder<Player_Tps_Controller>& b); // player_melee_blows.cpp
+void describe_market_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_market.cpp
+void describe_store_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_store.cpp
 
 } // namespace hc

@@ -374,6 +374,32 @@ public:
     // ---- health (player_health.cpp) ----
     // Lowers the health by `damage` and returns the new value; above 0 the player survived.
     float player_health_functionality(std::int32_t damage);
+    // ---- market: guns (player_market.cpp); combos, clothes, health and stamina
+    // (player_store.cpp). Every purchase writes the money key and its record at once. ----
+    std::int32_t price_combo_2 = 0;
+    std::int32_t price_combo_3 = 0;
+    Ref<GameObject> buy_gun_guidence_btn; // tutorial pointers
+    Ref<GameObject> exit_market_guidence;
+    // Gun operations; the argument is the gun object's name.
+    void Buy(const std::string& name);
+    void Equipped(const std::string& name);
+    void bullets_increment_store(const std::string& name);
+    void damage_increment_store(const std::string& name);
+    void clipsize_increment_store(const std::string& name);
+    void gunrange_increment_store(const std::string& name);
+    // Combos: the argument is the HUD icon to show for the combo.
+    void fight_combo1_Equipped(Ref<GameObject> icon);
+    void fight_combo2_Equipped(Ref<GameObject> icon);
+    void fight_combo3_Equipped(Ref<GameObject> icon);
+    void fight_combo2_Buy();
+    void fight_combo3_Buy();
+    // Clothes: the argument is the dress's texture name.
+    void change_material_texture(const std::string& name);
+    void just_show_reel_on_player(const std::string& name);
+    void health_increment_functionality();
+    void stamina_increment_functionality();
+    // Puts every gun away and fights with `combo` (the market numbers combos differently).
+    void switch_to_melee(Melee_Combos_Selection combo);
 };
 
 } // namespace hc

@@ -46,7 +46,9 @@ protected:
 };
 
 TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
-    const RunResult first = play();
+    // The first seconds of the default script: into the game, before any purchase.
+    const std::vector<std::string> into_the_game{"--seconds", "12"};
+    const RunResult first = play(HEROCITY_SCENES_DIR, into_the_game);
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "");
     EXPECT_THAT(first.out, HasSubstr("scene entered: Game"));
@@ -56,23 +58,23 @@ TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
     const double loading = time_of(first.out, "panel shown: Loading");
     ASSERT_GT(loading, 0);
     EXPECT_NEAR(time_of(first.out, "scene entered: Game") - loading, 2.0, 0.06);
-    // 80000 granted at start, and the 40 the pedestrian shot at the crossing dropped.
+    // 80000 granted at start.
     EXPECT_THAT(summary_of(first.out), ::testing::MatchesRegex("summary: scene Game after "
-                                                               "[0-9.]+ s, cash \\$80040"));
+                                                               "[0-9.]+ s, cash \\$80000"));
 
-    const RunResult second = play();
+    const RunResult second = play(HEROCITY_SCENES_DIR, into_the_game);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_THAT(second.out, Not(HasSubstr("Splash")))
         << "the splash is shown on the first run only";
     EXPECT_DOUBLE_EQ(time_of(second.out, "panel shown: Main menu"), 0.0);
     EXPECT_THAT(second.out, HasSubstr("scene entered: Game"));
-    EXPECT_THAT(summary_of(second.out), ::testing::EndsWith(", cash $160080"));
+    EXPECT_THAT(summary_of(second.out), ::testing::EndsWith(", cash $160000"));
 
     const RunResult saves = run({"saves", "--data-dir", data.string()}, tmp.path());
     ASSERT_EQ(saves.status, 0) << saves.err;
     const std::vector<std::string> lines = lines_of(saves.out);
     EXPECT_THAT(lines, ::testing::Contains("  \"savesplash\" = 2"));
-    EXPECT_THAT(lines, ::testing::Contains("  \"" + Enum_save_var::score + "\" = 160080"));
+    EXPECT_THAT(lines, ::testing::Contains("  \"" + Enum_save_var::score + "\" = 160000"));
 }
 
 TEST_F(Program, AnUnusableDataFolderIsRefusedByBothCommands) {

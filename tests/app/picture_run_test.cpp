@@ -94,7 +94,7 @@ TEST_F(PictureRun, MomentsAreDrawnInsteadOfTheEndEachInItsOwnFile) {
         EXPECT_EQ(std::max(w, h), 400) << name;
     }
     // Quiet: the summary and what follows it, no log line before it.
-    EXPECT_THAT(r.out, StartsWith("summary: scene Game after "));
+    EXPECT_THAT(r.out, StartsWith("summary: scene "));
     EXPECT_THAT(r.out, Not(HasSubstr("scene entered")));
 }
 

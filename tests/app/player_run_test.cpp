@@ -175,7 +175,7 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
     EXPECT_EQ(shot_events, static_cast<std::size_t>(shots));
     EXPECT_THAT(report, HasSubstr("\"shot\":{\"count\":" + std::to_string(shots) + "}"));
     EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
-    EXPECT_THAT(line_starting(first_.out, "events: "), HasSubstr("shot " + std::to_string(shots)));
+    EXPECT_THAT(line_starting(first_.out, "events: "), HasSubstr(" shot " + std::to_string(shots)));
 
     // Each power goes on and off once; the laser and the flash run spend stamina that comes back.
     for (const char* power : {"fly", "laser", "flash"})

@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import city, controllers, hud, melee, people, people_controller, player, pools
+from . import adverts, city, controllers, hud, market, melee, panels, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -37,7 +37,8 @@ def assets():
         "clips": {name: {"length": length} for name, length in sorted(clips.items())},
         "textures": {name: {} for name in TEXTURES},
         "controllers": {**controllers.controllers(),
-                        "Person": people_controller.person_controller()},
+                        "Person": people_controller.person_controller(),
+                        "Dummy": market.dummy_controller()},
     }
 
 
@@ -60,5 +61,8 @@ def game_scene():
             player.camera_rig(),
             *people.world_objects(),
             people.manager(),
+            adverts.advert_countdown(),
+            panels.ui_manager(),
+            panels.market_room(market.dummy_fighter()),
         ],
     }

@@ -2,6 +2,8 @@
 panel and its button, money notices, the stamina panels, the menu button), the tutorial
 pointers and the market page whose labels the player's start-up fills in."""
 
+from . import market as goods
+from . import panels
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
@@ -40,22 +42,30 @@ def market_gun(gun):
     def label(title, what):
         return text(title, "", id=what + "_" + n)
 
-    # The detail page's last child is its Buy button: the gun tabs switch it on and off.
+    def on_player(message):
+        return listener(PLAYER, message, string_arg=n)
+
+    # The detail page's last child is its Buy button: the gun tabs switch it on and off. The
+    # upgrade buttons share their names across pages: a script clicks them by path.
     return obj(n + " details",
                label("Price", "price"),
                label("Damage", "damage"), label("Max damage", "max_damage"),
                label("Damage cost", "damage_cost"),
-               button("Damage upgrade", id="damage_btn_" + n, interactable=False),
+               button("Damage upgrade", on_player("damage_increment_store"),
+                      id="damage_btn_" + n, interactable=False),
                label("Clip size", "clip"), label("Max clip size", "max_clip"),
                label("Clip size cost", "clip_cost"),
-               button("Clip size upgrade", id="clip_btn_" + n, interactable=False),
+               button("Clip size upgrade", on_player("clipsize_increment_store"),
+                      id="clip_btn_" + n, interactable=False),
                label("Bullets", "bullets"), label("Bullets cost", "bullets_cost"),
-               button("Bullets upgrade", id="bullets_btn_" + n, interactable=False),
+               button("Bullets upgrade", on_player("bullets_increment_store"),
+                      id="bullets_btn_" + n, interactable=False),
                label("Range", "range"), label("Max range", "max_range"),
                label("Range cost", "range_cost"),
-               button("Range upgrade", id="range_btn_" + n, interactable=False),
-               obj("Equip " + n, id="equip_" + n, active=False),
-               button("Buy " + n, id="buy_" + n),
+               button("Range upgrade", on_player("gunrange_increment_store"),
+                      id="range_btn_" + n, interactable=False),
+               button("Equip " + n, on_player("Equipped"), id="equip_" + n, active=False),
+               button("Buy " + n, on_player("Buy"), id="buy_" + n),
                id="details_" + n, active=gun is GUNS[0])
 
 
@@ -74,25 +84,18 @@ def gun_tabs():
 
 
 def market():
-    combos = obj("Combos",
-                 button("Buy combo 2", id="buy_combo2"),
-                 obj("Combo 2 equipped", id="equipped_combo2", active=False),
-                 button("Buy combo 3", id="buy_combo3"),
-                 obj("Combo 3 equipped", id="equipped_combo3", active=False))
-    upgrades = obj("Upgrades",
-                   text("Health", "", id="health_total"),
-                   text("Health price", "", id="health_price"),
-                   text("Stamina", "", id="stamina_total"),
-                   text("Stamina price", "", id="stamina_price"))
-    dresses = obj("Clothes",
-                  button("Buy red suit", id="buy_red_suit"),
-                  obj("Red suit equipped", id="equipped_red_suit", active=False))
-    preview = obj("Hero preview", id="hero_preview",
-                  components=[comp("Renderer", material_main_texture="hero_default")])
-    close = button("Close market", set_active(ref("market"), False))
-    return panel("Market", text("Market cash", "$0", id="market_cash"), gun_tabs(),
-                 obj("Guns", *[market_gun(g) for g in GUNS]), combos, upgrades, dresses,
-                 preview, close, id="market", active=False)
+    sections = [button("Guns section", panels.on_ui("guns_button_clicked")),
+                button("Clothes section", panels.on_ui("clothes_button_clicked")),
+                button("Combos section", panels.on_ui("Melee_Combat_button_clicked"))]
+    close = button("Close market", panels.on_ui("Market_Exit_btn"))
+    # The three sections start hidden; a section button shows one at a time.
+    return panel("Market", text("Market cash", "$0", id="market_cash"),
+                 text("Market offer", "", id="market_offer"),
+                 button("Market cash video", panels.on_ui("show_rewarded_to_collect_money")),
+                 *sections, gun_tabs(),
+                 obj("Guns", *[market_gun(g) for g in GUNS], id="guns_section", active=False),
+                 goods.combos_section(), goods.clothes_section(), goods.store(),
+                 goods.hero_preview(), close, id="market", active=False)
 
 
 def quick_action_panel():
@@ -100,9 +103,7 @@ def quick_action_panel():
                           listener(PLAYER, "Equipped_guns_for_instant_action", string_arg=g.name),
                           id="quick_" + g.name, interactable=False)
                    for g in GUNS]
-    # Combo selection comes with melee combat; the buttons are made clickable by ownership.
-    combos = [button("Quick combo 2", id="quick_combo2", interactable=False),
-              button("Quick combo 3", id="quick_combo3", interactable=False)]
+    combos = goods.quick_combos()
     close = button("Close quick action", listener(PLAYER, "cross_instant_action_panel"))
     return panel("Quick action", *gun_buttons, *combos, close, id="quick_action", active=False)
 
@@ -123,7 +124,8 @@ def tutorial_guides():
     names = ("move_joystick_guide", "overview_joystick_guide", "run_joystick_guide",
              "fly_btn_guide", "instant_selection_guidence", "instant_pistol_selection_guidence",
              "jump_joystick_guide", "rotate_cam_guide", "pistol_btn_guidence",
-             "pistol_buy_guidence", "money_guidence")
+             "pistol_buy_guidence", "money_guidence", "exit_market_guidence",
+             "market_button_guidence", "guns_selection_guidence")
     return obj("Tutorial guides", *[obj(n, id=n, active=False) for n in names])
 
 
@@ -139,7 +141,8 @@ def hud():
         comp("Animator", controller="Crosshair", apply_root_motion=False),
     ])
     icons = obj("Gun icons", *[obj(g.name, id="icon_" + g.name, active=False,
-                                   components=[comp("Image")]) for g in GUNS])
+                                   components=[comp("Image")]) for g in GUNS],
+                *goods.combo_icons())
     notices = obj("Money notices", *[text("Money notice %d" % (i + 1), "", id="money_%d" % i,
                                           active=False) for i in range(MONEY_NOTICES)])
     # Take-off and landing swap places; the laser fires while its button is held down.
@@ -166,18 +169,20 @@ def hud():
                  *power_buttons,
                  *vehicle_buttons,
                  button("Menu button", listener(PLAYER, "menu")),
-                 # Opens the market page directly, until the pause menu leads there.
-                 button("Shop button", set_active(ref("market"))))
+                 button("Shop button", panels.on_ui("market_btn_click")),
+                 *panels.hud_buttons(),
+                 id="hud")
 
 
 def canvas():
-    return obj("Canvas", hud(), market(), tutorial_guides())
+    return obj("Canvas", hud(), market(), panels.pause_panel(), panels.settings_panel(),
+               panels.quick_buy_panel(), tutorial_guides())
 
 
 def player_fields():
     """The controller's fields that point into the canvas."""
     return {
-        "clothes_system": [{"texture": "hero_red", "amount_to_buy_this_dress": 3000,
+        "clothes_system": [{"texture": goods.DRESS, "amount_to_buy_this_dress": 3000,
                             "buy_button": ref("buy_red_suit"),
                             "equipped_btn": ref("equipped_red_suit")}],
         "clothes_texture": ["hero_default", "hero_red"],
@@ -206,7 +211,8 @@ def player_fields():
         "bullets_counter_object": ref("ammo"),
         "bullets_in_clip_remain": ref("ammo_clip"),
         "total_bullets": ref("ammo_reserve"),
-        "instant_selection_icons": [ref("icon_" + g.name) for g in GUNS],
+        "instant_selection_icons": [ref("icon_" + g.name) for g in GUNS] +
+                                   [ref("icon_combo%d" % n) for n in goods.COMBOS],
         "instant_action_gun_combo_panel": ref("quick_action"),
         "instant_gun_buttons": [ref("quick_" + g.name) for g in GUNS],
         "Combo_2_instant_btn": ref("quick_combo2"),
@@ -216,4 +222,7 @@ def player_fields():
         "player_stamina_bar": ref("stamina_bar"),
         "no_stamina_panel": ref("no_stamina"),
         "watch_video_get_full_stamina": ref("stamina_offer"),
+        "buy_gun_guidence_btn": ref("pistol_buy_guidence"),
+        "exit_market_guidence": ref("exit_market_guidence"),
+        **goods.player_fields(),
     }

@@ -71,4 +71,72 @@ def default_script():
     # The Combo button: the special chain of knock-out blows, swung at the empty street (with
     # nobody in reach every blow only swings), then once more while the first still plays.
     events += [at(66.0, click="Combo"), at(66.8, click="Combo")]
+    events += consent()
+    events += pause_and_settings(68.0)
+    events += market_guns(74.5)
+    events += market_goods(78.5)
+    events += [at(85.5, click="Guns section"), at(86.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(86.5, click="Equip Pistol"), at(87.0, click="Close market")]
+    events += back_to_the_menu(88.0)
     return {"events": events}
+
+
+def pause_and_settings(t):
+    """Pause; watch the pause panel's cash video (the game stands still while it plays); lower
+    the quality, which lowers the population limits; resume."""
+    return [at(t, click="Pause button"),
+            at(t + 0.5, click="Pause cash video"),
+            at(t + 5.0, click="Settings"),
+            at(t + 5.5, click="Low quality"),
+            at(t + 6.0, click="Resume")]
+
+
+def market_guns(t):
+    """Into the market: buy the revolver and upgrade each of its values once. The upgrade
+    buttons share their names: clicked by path."""
+    page = "/Canvas/Market/Guns/Rivolver details/"
+    return [at(t, click="Shop button"),
+            at(t + 0.5, click="Guns section"),
+            at(t + 1.0, click="/Canvas/Market/Gun tabs/Rivolver"),
+            at(t + 1.5, click="Buy Rivolver"),
+            at(t + 2.0, click=page + "Damage upgrade"),
+            at(t + 2.5, click=page + "Clip size upgrade"),
+            at(t + 3.0, click=page + "Bullets upgrade"),
+            at(t + 3.5, click=page + "Range upgrade")]
+
+
+def market_goods(t):
+    """Preview, buy and fight with the second combo; preview, buy and wear the red suit;
+    raise health and stamina in the store. A later run owns the combo and the suit (their
+    Buy buttons are gone) and pays twice as much for each upgrade."""
+    return [at(t + 0.5, click="Combos section"),
+            at(t + 1.0, click="Show combo 2"),
+            at(t + 1.5, click="Buy combo 2"),
+            at(t + 2.0, click="Equip combo 2"),
+            at(t + 2.5, click="Clothes section"),
+            at(t + 3.0, click="Preview red suit"),
+            at(t + 3.5, click="Buy red suit"),
+            at(t + 4.0, click="Wear red suit"),
+            at(t + 4.5, click="Open store"),
+            at(t + 5.0, click="Upgrade health"),
+            at(t + 5.5, click="Upgrade stamina"),
+            at(t + 6.0, click="Close store")]
+
+
+def consent():
+    """The privacy consent, accepted when the menu first shows after the splash; a later run
+    finds it given and the panel hidden (the click then finds no button)."""
+    return [at(3.3, click="Accept")]
+
+
+def back_to_the_menu(t):
+    """Back to the menu (a second advert manager comes with it and removes itself); a cash
+    video there is skipped half-way, which the menu pays all the same; then quit through the
+    exit panel, which shows an interstitial."""
+    return [at(t, click="Menu button"),
+            at(t + 2.0, click="Rate us"),
+            at(t + 2.5, advert="rewarded", will="skip"),
+            at(t + 2.5, click="Watch video"),
+            at(t + 3.0, click="Watch for cash"),
+            at(t + 8.0, click="Exit"),
+            at(t + 9.0, click="Yes")]

@@ -12,6 +12,8 @@
 #include "platform/render/render_types.hpp"
 #include "platform/sdk/analytics.hpp"
 #include "platform/sdk/device.hpp"
+#include "platform/sdk/display_ads.hpp"
+#include "platform/sdk/video_ads.hpp"
 #include "platform/storage/storage.hpp"
 #include "platform/ui/audio.hpp"
 #include "platform/ui/input.hpp"
@@ -64,6 +66,8 @@ void install_headless_services(Runtime& runtime) {
     scene.add_service(std::make_unique<Audio>());
     scene.add_service(std::make_unique<Analytics>());
     scene.add_service(std::make_unique<Device>());
+    scene.add_service(std::make_unique<DisplayAds>(runtime.time()));
+    scene.add_service(std::make_unique<VideoAds>(runtime.time()));
     scene.add_service(std::make_unique<Animation>());
     scene.add_service(std::make_unique<BikeSwitcher>());
     scene.add_service(std::make_unique<MapIcons>());

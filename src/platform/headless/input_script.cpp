@@ -3,6 +3,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/sdk/advert_script.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/input.hpp"
 
@@ -84,9 +85,17 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
                 fail(p + "/touched", "true or false");
             ev.touched = e.value("touched", true);
             ev.x = number("x", 0), ev.y = number("y", 0);
+        } else if (e.contains("advert")) {
+            ev.kind = InputEvent::Kind::advert, ev.name = name_of("advert");
+            if (!e.contains("will"))
+                fail(p + "/will", "a non-empty name");
+            ev.will = name_of("will");
+            if (const std::string expected = check_advert_script(ev.name, ev.will);
+                !expected.empty())
+                fail(p, expected);
         } else {
             fail(p, "one of click, hold, let_go, axis, press, release, key_press, key_release, "
-                    "joystick");
+                    "joystick, advert");
         }
         script.events_.push_back(std::move(ev));
     }
@@ -157,6 +166,10 @@ void InputScript::apply_due(Runtime& runtime) {
         case InputEvent::Kind::joystick:
             if (input)
                 input->set_joystick(e.name, e.touched, e.x, e.y);
+            break;
+        case InputEvent::Kind::advert:
+            apply_advert_script(scene, e.name, e.will);
+            log::info("script: next " + e.name + " will " + e.will);
             break;
         }
     }

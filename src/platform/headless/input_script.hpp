@@ -5,7 +5,9 @@
 //     {"events": [{"at": 3.5, "click": "Play"},
 //                 {"at": 6.0, "axis": "Vertical", "value": 1},
 //                 {"at": 7.0, "press": "Jump"}, {"at": 7.1, "release": "Jump"},
-//                 {"at": 8.0, "joystick": "Rotate", "touched": true, "x": 0.5, "y": 0}]}
+//                 {"at": 8.0, "joystick": "Rotate", "touched": true, "x": 0.5, "y": 0},
+//                 {"at": 9.0, "advert": "rewarded", "will": "skip"}]}
+// An "advert" event scripts the advert networks (platform/sdk/advert_script.hpp).
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,13 +19,25 @@ namespace hc {
 class Runtime;
 
 struct InputEvent {
-    enum class Kind { click, hold, let_go, axis, press, release, key_press, key_release, joystick };
+    enum class Kind {
+        click,
+        hold,
+        let_go,
+        axis,
+        press,
+        release,
+        key_press,
+        key_release,
+        joystick,
+        advert
+    };
     double at = 0;
     Kind kind = Kind::click;
     std::string name;
     float value = 0;
     float x = 0, y = 0;
     bool touched = false;
+    std::string will; // of an advert event
 };
 
 class InputScriptError : public std::runtime_error {
