@@ -8,12 +8,14 @@
 #include "platform/core/statics.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/input_script.hpp"
+#include "platform/storage/printable.hpp"
 #include "platform/storage/storage.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
 
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 
 namespace hc {
 
@@ -60,6 +62,30 @@ private:
     LogSinkScope scope_;
 };
 
+// The one line a refused run ends with.
+int refuse(std::string_view what) {
+    std::fprintf(stderr, "herocity: %s\n", printable(what).c_str());
+    return 2;
+}
+
+// Empty when `file` is missing (its reader says so) or a regular file, after links; otherwise
+// why it is refused. A named pipe in its place would block the read for ever.
+std::string not_a_readable_file(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    return S_ISDIR(info.st_mode)    ? "a folder"
+           : S_ISFIFO(info.st_mode) ? "a named pipe"
+                                    : "a device";
+}
+
+// The first failure of the store, once the game swallowed it (a routine logs its error and
+// ends); empty while the store works.
+std::string storage_failure(Runtime& runtime) {
+    const Storage* storage = runtime.scene().service<Storage>();
+    return storage ? storage->prefs().failure() : std::string();
+}
+
 } // namespace
 
 int run_play(const AppOptions& options) {
@@ -70,11 +96,12 @@ int run_play(const AppOptions& options) {
     InputScript script;
     const auto script_file =
         options.script.empty() ? options.scenes_dir / "default_script.json" : options.script;
+    if (const std::string kind = not_a_readable_file(script_file); !kind.empty())
+        return refuse(script_file.string() + ": /: a readable input script, not " + kind);
     try {
         script = InputScript::load(script_file);
     } catch (const InputScriptError& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
+        return refuse(e.what());
     }
     double seconds = options.seconds;
     if (seconds <= 0)
@@ -86,40 +113,42 @@ int run_play(const AppOptions& options) {
     ro.scenes_dir = options.scenes_dir;
     ro.data_dir = options.data_dir;
     std::unique_ptr<Runtime> runtime;
+    // The printer outlives the runtime: lines logged while it is destroyed carry no time.
+    struct Forget {
+        const Runtime*& rt;
+        ~Forget() { rt = nullptr; }
+    } forget{current};
+    PlayerReport report;
+    // A failure in the middle of a frame (the store's disk full, its lock held too long by
+    // another program) ends the run here with its line; what was committed before stays.
     try {
         runtime = make_headless_runtime(ro);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
-    }
-    current = runtime.get();
-    runtime->on_scene_entered = [](const std::string& name) {
-        log::info("scene entered: " + name);
-    };
-    runtime->before_frame = [&script](Runtime& rt) { script.apply_due(rt); };
+        current = runtime.get();
+        runtime->on_scene_entered = [](const std::string& name) {
+            log::info("scene entered: " + name);
+        };
+        runtime->before_frame = [&script](Runtime& rt) { script.apply_due(rt); };
 
-    try {
         runtime->load_scene_now("Menu");
-    } catch (const SceneLoadError& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
-    }
-    PlayerReport report;
-    const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
-    for (int i = 0; i < frames; ++i) {
-        runtime->frame();
-        report.observe(*runtime);
-        if (!runtime->load_error().empty()) {
-            std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
-            return 2;
+        const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            runtime->frame();
+            report.observe(*runtime);
+            if (!runtime->load_error().empty())
+                return refuse(runtime->load_error());
+            if (const std::string failure = storage_failure(*runtime); !failure.empty())
+                return refuse(failure);
         }
+        printer.flush();
+        std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
+                    runtime->time().unscaled_time_precise(),
+                    Save_Playerpref::Get_Save_int(Enum_save_var::score));
+        for (const std::string& line : report.lines())
+            std::printf("%s\n", line.c_str());
+    } catch (const std::exception& e) {
+        printer.flush();
+        return refuse(e.what());
     }
-    printer.flush();
-    std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
-                runtime->time().unscaled_time_precise(),
-                Save_Playerpref::Get_Save_int(Enum_save_var::score));
-    for (const std::string& line : report.lines())
-        std::printf("%s\n", line.c_str());
     return 0;
 }
 
