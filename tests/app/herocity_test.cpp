@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/[0-9]+/components/[0-9]+/fields/saev: a field of save_splash "
                  "\\(it has no field \"saev\"\\)",
                  false},
+        BadInput{"field name holding a newline", "Menu.json", "\"save\": 0",
+                 R"("save": 0, "sa\nev": 1)",
+                 "/objects/[0-9]+/components/[0-9]+/fields/sa\\\\nev: a field of save_splash "
+                 "\\(it has no field \"sa\\\\nev\"\\)",
+                 false},
         BadInput{"wrong field type", "Menu.json", "\"save\": 0", "\"save\": \"2\"",
                  "/objects/[0-9]+/components/[0-9]+/fields/save: a whole number, not a string",
                  false},

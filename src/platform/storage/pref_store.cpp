@@ -67,11 +67,45 @@ std::string key_text(std::string_view key) {
 
 } // namespace
 
+// What a file error of the database was doing, which its text ("disk I/O error") leaves out.
+const char* io_step(int extended_code) {
+    switch (extended_code) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return "reading";
+    case SQLITE_IOERR_WRITE:
+        return "writing";
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+        return "flushing to disk";
+    case SQLITE_IOERR_TRUNCATE:
+        return "truncating";
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+        return "setting up its shared memory file";
+    case SQLITE_IOERR_LOCK:
+    case SQLITE_IOERR_RDLOCK:
+    case SQLITE_IOERR_UNLOCK:
+        return "locking";
+    default:
+        return nullptr;
+    }
+}
+
 std::string PrefStore::Impl::reason() const {
-    std::string out = db ? sqlite3_errmsg(db.get()) : "no connection";
-    // The library's texts for file errors ("disk I/O error") do not say which.
-    if (const int err = db ? sqlite3_system_errno(db.get()) : 0; err != 0)
-        out += " (" + std::generic_category().message(err) + ")";
+    if (!db)
+        return "no connection";
+    std::string out = sqlite3_errmsg(db.get());
+    const char* step = io_step(sqlite3_extended_errcode(db.get()));
+    const int err = sqlite3_system_errno(db.get());
+    if (step != nullptr || err != 0) {
+        out += " (";
+        out += step != nullptr ? step : "";
+        if (err != 0)
+            out += std::string(step != nullptr ? ": " : "") + std::generic_category().message(err);
+        out += ")";
+    }
     return out;
 }
 
