@@ -173,6 +173,27 @@ INSTANTIATE_TEST_SUITE_P(
                                                " (it is a named pipe)"));
                   EXPECT_EQ(fs::status(f.data / "Pistol.dat").type(), fs::file_type::fifo);
               }},
+        Fault{"a named pipe in place of the navigation cache",
+              [](Folders& f) {
+                  f.played();
+                  for (const auto& e : fs::directory_iterator(f.data))
+                      if (e.path().filename().string().starts_with("navmesh-")) {
+                          fs::remove(e.path());
+                          EXPECT_EQ(::mkfifo(e.path().c_str(), 0600), 0);
+                      }
+                  return nothing();
+              },
+              play, 0, nullptr, false,
+              [](Folders& f, const RunResult&) {
+                  // Rebuilt and written whole in its place.
+                  int caches = 0;
+                  for (const auto& e : fs::directory_iterator(f.data))
+                      if (e.path().filename().string().starts_with("navmesh-")) {
+                          EXPECT_TRUE(e.is_regular_file()) << e.path();
+                          ++caches;
+                      }
+                  EXPECT_EQ(caches, 1);
+              }},
         Fault{"a named pipe as the input script",
               [](Folders& f) {
                   EXPECT_EQ(::mkfifo((f.tmp.path() / "script.json").c_str(), 0600), 0);
