@@ -8,9 +8,12 @@
 // Exit status: 0 done, 1 usage, 2 bad input (scene file, script, save folder).
 
 #include "app/commands.hpp"
+#include "platform/storage/printable.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -116,10 +119,22 @@ int main(int argc, char** argv) {
         std::fputs("herocity: --picture-at and --picture-size need --picture FILE.png\n", stderr);
         return 1;
     }
-    if (command == "play")
-        return hc::run_play(options);
-    if (command == "saves")
-        return hc::run_saves(options);
+    // The commands catch what they can name; whatever else escapes still ends in one line.
+    try {
+        if (command == "play")
+            return hc::run_play(options);
+        if (command == "saves")
+            return hc::run_saves(options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("herocity: out of memory\n", stderr);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "herocity: %s\n", hc::printable(e.what()).c_str());
+        return 2;
+    } catch (...) {
+        std::fputs("herocity: stopped by an unknown error\n", stderr);
+        return 2;
+    }
     usage();
     return 1;
 }

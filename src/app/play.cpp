@@ -14,6 +14,7 @@
 #include "platform/headless/input_script.hpp"
 #include "platform/picture/scene_reader.hpp"
 #include "platform/sdk/device.hpp"
+#include "platform/storage/printable.hpp"
 #include "platform/storage/storage.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace hc {
 
@@ -73,6 +75,30 @@ private:
     LogSinkScope scope_;
 };
 
+// The one line a refused run ends with.
+int refuse(std::string_view what) {
+    std::fprintf(stderr, "herocity: %s\n", printable(what).c_str());
+    return 2;
+}
+
+// Empty when `file` is missing (its reader says so) or a regular file, after links; otherwise
+// why it is refused. A named pipe in its place would block the read for ever.
+std::string not_a_readable_file(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    return S_ISDIR(info.st_mode)    ? "a folder"
+           : S_ISFIFO(info.st_mode) ? "a named pipe"
+                                    : "a device";
+}
+
+// The first failure of the store, once the game swallowed it (a routine logs its error and
+// ends); empty while the store works.
+std::string storage_failure(Runtime& runtime) {
+    const Storage* storage = runtime.scene().service<Storage>();
+    return storage ? storage->prefs().failure() : std::string();
+}
+
 } // namespace
 
 int run_play(const AppOptions& options) {
@@ -84,11 +110,12 @@ int run_play(const AppOptions& options) {
     InputScript script;
     const auto script_file =
         options.script.empty() ? options.scenes_dir / "default_script.json" : options.script;
+    if (const std::string kind = not_a_readable_file(script_file); !kind.empty())
+        return refuse(script_file.string() + ": /: a readable input script, not " + kind);
     try {
         script = InputScript::load(script_file);
     } catch (const InputScriptError& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
+        return refuse(e.what());
     }
     double seconds = options.seconds;
     if (seconds <= 0)
@@ -106,78 +133,68 @@ int run_play(const AppOptions& options) {
     ro.data_dir = options.data_dir;
     ro.seed = options.seed;
     std::unique_ptr<Runtime> runtime;
+    // The printer outlives the runtime: lines logged while it is destroyed carry no time.
+    struct Forget {
+        const Runtime*& rt;
+        ~Forget() { rt = nullptr; }
+    } forget{current};
+    PlayerReport report;
+    // A failure in the middle of a frame (the store's disk full, its lock held too long by
+    // another program, a picture that cannot be written) ends the run here with its line; what
+    // was committed before stays.
     try {
         runtime = make_headless_runtime(ro);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
-    }
-    current = runtime.get();
-    const auto& events = static_cast<const EventLog&>(
-        runtime->scene().add_service<Telemetry>(std::make_unique<EventLog>(runtime->time())));
-    RunReport run_report(events);
-    runtime->on_scene_entered = [](const std::string& name) {
-        log::info("scene entered: " + name);
-    };
-    runtime->before_frame = [&script](Runtime& rt) { script.apply_due(rt); };
+        current = runtime.get();
+        const auto& events = static_cast<const EventLog&>(
+            runtime->scene().add_service<Telemetry>(std::make_unique<EventLog>(runtime->time())));
+        RunReport run_report(events);
+        runtime->on_scene_entered = [](const std::string& name) {
+            log::info("scene entered: " + name);
+        };
+        runtime->before_frame = [&script](Runtime& rt) { script.apply_due(rt); };
+        runtime->before_scene_replaced = [&pictures, &events](Runtime& rt) {
+            pictures.before_scene_replaced(rt, events);
+        };
 
-    try {
         runtime->load_scene_now("Menu");
-    } catch (const SceneLoadError& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
-    }
-    PlayerReport report;
-    const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
-    for (int i = 0; i < frames; ++i) {
-        runtime->frame();
-        report.observe(*runtime);
-        run_report.observe(*runtime);
-        if (!runtime->load_error().empty()) {
-            progress.clear();
-            std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
-            return 2;
-        }
-        // The player quit from the menu.
-        if (const Device* device = runtime->scene().service<Device>();
-            device && device->quit_requested())
-            break;
-        try {
+        const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            runtime->frame();
+            report.observe(*runtime);
+            run_report.observe(*runtime);
+            if (!runtime->load_error().empty())
+                return refuse(runtime->load_error());
+            if (const std::string failure = storage_failure(*runtime); !failure.empty())
+                return refuse(failure);
+            // The player quit from the menu.
+            if (const Device* device = runtime->scene().service<Device>();
+                device && device->quit_requested())
+                break;
             pictures.after_frame(*runtime, events);
-        } catch (const PictureError& e) {
-            progress.clear();
-            std::fprintf(stderr, "herocity: %s\n", e.what());
-            return 2;
+            if (progress.due())
+                progress.update(runtime->time().unscaled_time_precise(), seconds,
+                                Save_Playerpref::Get_Save_int(Enum_save_var::score),
+                                count_characters(runtime->scene()));
         }
-        if (progress.due())
-            progress.update(runtime->time().unscaled_time_precise(), seconds,
-                            Save_Playerpref::Get_Save_int(Enum_save_var::score),
-                            count_characters(runtime->scene()));
-    }
-    try {
         pictures.at_end(*runtime, events);
-    } catch (const PictureError& e) {
-        progress.clear();
-        std::fprintf(stderr, "herocity: %s\n", e.what());
-        return 2;
-    }
-    printer.flush();
-    std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
-                runtime->time().unscaled_time_precise(),
-                Save_Playerpref::Get_Save_int(Enum_save_var::score));
-    for (const std::string& line : report.lines())
-        std::printf("%s\n", line.c_str());
-    for (const std::string& line : run_report.summary_lines())
-        std::printf("%s\n", line.c_str());
-    if (!options.report.empty()) {
-        std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
-        out << run_report.json();
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "herocity: %s: cannot write the report\n",
-                         options.report.string().c_str());
-            return 2;
+        printer.flush();
+        std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),
+                    runtime->time().unscaled_time_precise(),
+                    Save_Playerpref::Get_Save_int(Enum_save_var::score));
+        for (const std::string& line : report.lines())
+            std::printf("%s\n", line.c_str());
+        for (const std::string& line : run_report.summary_lines())
+            std::printf("%s\n", line.c_str());
+        if (!options.report.empty()) {
+            std::ofstream out(options.report, std::ios::binary | std::ios::trunc);
+            out << run_report.json();
+            out.close();
+            if (!out)
+                return refuse(options.report.string() + ": cannot write the report");
         }
+    } catch (const std::exception& e) {
+        printer.flush();
+        return refuse(e.what());
     }
     return 0;
 }

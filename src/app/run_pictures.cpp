@@ -2,6 +2,7 @@
 
 #include "app/event_log.hpp"
 #include "platform/core/runtime.hpp"
+#include "platform/core/scene.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
 
@@ -62,8 +63,22 @@ void RunPictures::after_frame(Runtime& runtime, const EventLog& events) {
     }
 }
 
+namespace {
+// A game scene holds the player; the menu does not.
+bool is_game_scene(const Scene& scene) {
+    return scene.find_with_tag("Player") != nullptr;
+}
+} // namespace
+
+void RunPictures::before_scene_replaced(Runtime& runtime, const EventLog& events) {
+    if (at_end_ && is_game_scene(runtime.scene())) {
+        draw(runtime, events, file_);
+        game_scene_drawn_ = true;
+    }
+}
+
 void RunPictures::at_end(Runtime& runtime, const EventLog& events) {
-    if (at_end_)
+    if (at_end_ && (!game_scene_drawn_ || is_game_scene(runtime.scene())))
         draw(runtime, events, file_);
 }
 

@@ -26,8 +26,11 @@ public:
 
     // After each frame; draws the pictures due. Throws PictureError.
     void after_frame(Runtime& runtime, const EventLog& events);
-    // At the end of the run; draws the end picture when no moment was asked for.
+    // At the end of the run; draws the end picture when no moment was asked for. A run that
+    // ends back in the menu keeps the picture of the last game scene it left.
     void at_end(Runtime& runtime, const EventLog& events);
+    // Right before a scene switch: a game scene being left is drawn as the end picture so far.
+    void before_scene_replaced(Runtime& runtime, const EventLog& events);
 
 private:
     void draw(Runtime& runtime, const EventLog& events, const std::filesystem::path& file);
@@ -36,6 +39,7 @@ private:
     int size_;
     std::vector<double> moments_; // ascending, still to draw
     bool at_end_;
+    bool game_scene_drawn_ = false;
     PictureRecorder recorder_;
 };
 

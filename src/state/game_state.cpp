@@ -1,15 +1,12 @@
 #include "state/game_state.hpp"
 
-#include "platform/core/math.hpp"
 #include "platform/core/statics.hpp"
 #include "state/save_playerpref.hpp"
 
 namespace hc {
 
 std::int32_t add_money(std::int32_t amount) {
-    const std::int32_t sum = sat_add(Save_Playerpref::Get_Save_int(Enum_save_var::score), amount);
-    Save_Playerpref::Save_int(Enum_save_var::score, sum);
-    return sum;
+    return Save_Playerpref::Add_int(Enum_save_var::score, amount);
 }
 
 namespace {

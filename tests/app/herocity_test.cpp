@@ -156,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/[0-9]+/components/[0-9]+/fields/saev: a field of save_splash "
                  "\\(it has no field \"saev\"\\)",
                  false},
+        BadInput{"field name holding a newline", "Menu.json", "\"save\": 0",
+                 R"("save": 0, "sa\nev": 1)",
+                 "/objects/[0-9]+/components/[0-9]+/fields/sa\\\\nev: a field of save_splash "
+                 "\\(it has no field \"sa\\\\nev\"\\)",
+                 false},
         BadInput{"wrong field type", "Menu.json", "\"save\": 0", "\"save\": \"2\"",
                  "/objects/[0-9]+/components/[0-9]+/fields/save: a whole number, not a string",
                  false},
@@ -168,6 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/[0-9]+/components/[0-9]+/type: a known component type "
                  "\\(\"Cash_Managr\" is not\\)",
                  true},
+        BadInput{"number beyond the range of a double", "Menu.json", "\"save\": 0",
+                 "\"save\": 1e999", "/: well-formed JSON \\(.*number overflow.*\\)", false},
+        BadInput{"script time beyond the range of a double", "script.json", "",
+                 R"({"events": [{"at": 1e999, "click": "Play"}]})",
+                 "/: well-formed JSON \\(.*number overflow.*\\)", false},
         BadInput{"malformed script", "script.json", "", R"({"events": [{"at": 1, "click": }]})",
                  "/: well-formed JSON .*", false},
         BadInput{"script event of the wrong type", "script.json", "",

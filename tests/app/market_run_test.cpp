@@ -111,15 +111,17 @@ TEST_F(MarketPlays, AdvertsOfEveryKindShowAndTheirOutcomesAreReported) {
 TEST_F(MarketPlays, PurchasesAreKeptAcrossRunsAndTheSecondRunBuysOnlyWhatIsLeft) {
     ASSERT_EQ(runs_[1].status, 0);
     EXPECT_EQ(event_names(reports_[0], "purchase"),
-              (std::vector<std::string>{
-                  "purchase Rivolver", "purchase Rivolver damage", "purchase Rivolver clip size",
-                  "purchase Rivolver bullets", "purchase Rivolver range", "purchase Combo2",
-                  "purchase hero_red", "purchase health", "purchase stamina"}));
+              (std::vector<std::string>{"purchase Rivolver", "purchase Rivolver damage",
+                                        "purchase Rivolver clip size", "purchase Rivolver bullets",
+                                        "purchase Rivolver range", "purchase Combo2",
+                                        "purchase hero_red", "purchase health", "purchase stamina",
+                                        "purchase Pistol bullets"}));
     // The revolver, the combo and the suit are owned: their Buy buttons are gone.
     EXPECT_EQ(event_names(reports_[1], "purchase"),
               (std::vector<std::string>{"purchase Rivolver damage", "purchase Rivolver clip size",
                                         "purchase Rivolver bullets", "purchase Rivolver range",
-                                        "purchase health", "purchase stamina"}));
+                                        "purchase health", "purchase stamina",
+                                        "purchase Pistol bullets"}));
     EXPECT_THAT(runs_[1].out, HasSubstr("no clickable button \"Buy Rivolver\""));
     // Upgrades of health and stamina cost twice as much the second time.
     for (const char* item : {"health", "stamina"}) {

@@ -1,6 +1,8 @@
 #pragma once
 // Runs the built program as a player would, its output and errors captured in files.
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -10,7 +12,9 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -42,8 +46,43 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+struct RunLimits {
+    // Files the program writes may not grow past this many bytes (a full disk); -1: no limit.
+    long long file_size = -1;
+    // A run still going after this is killed and reported as a failure (a run that blocks).
+    std::chrono::seconds timeout{120};
+};
+
+// Sets the file size limit (and ignores the signal its excess raises) for the child to
+// inherit, restoring both when it ends. Nothing else runs in this process meanwhile.
+class ChildFileLimit {
+public:
+    explicit ChildFileLimit(long long bytes) : active_(bytes >= 0) {
+        if (!active_)
+            return;
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        const rlimit lim{static_cast<rlim_t>(bytes), saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~ChildFileLimit() {
+        if (!active_)
+            return;
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    ChildFileLimit(const ChildFileLimit&) = delete;
+    ChildFileLimit& operator=(const ChildFileLimit&) = delete;
+
+private:
+    bool active_;
+    rlimit saved_{};
+    void (*old_handler_)(int) = SIG_DFL;
+};
+
 // Runs the program with `args`, its output and errors captured in files under `io`.
-inline RunResult run(const std::vector<std::string>& args, const std::filesystem::path& io) {
+inline RunResult run(const std::vector<std::string>& args, const std::filesystem::path& io,
+                     const RunLimits& limits = {}) {
     const std::filesystem::path out = io / "stdout.txt";
     const std::filesystem::path err = io / "stderr.txt";
     posix_spawn_file_actions_t actions;
@@ -57,7 +96,11 @@ inline RunResult run(const std::vector<std::string>& args, const std::filesystem
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, HEROCITY_BINARY, &actions, nullptr, argv.data(), environ);
+    int rc = 0;
+    {
+        ChildFileLimit limit(limits.file_size);
+        rc = posix_spawn(&pid, HEROCITY_BINARY, &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
     RunResult r;
     if (rc != 0) {
@@ -65,7 +108,19 @@ inline RunResult run(const std::vector<std::string>& args, const std::filesystem
         return r;
     }
     int st = 0;
-    if (waitpid(pid, &st, 0) != pid) {
+    const auto deadline = std::chrono::steady_clock::now() + limits.timeout;
+    pid_t done = 0;
+    while ((done = waitpid(pid, &st, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            done = waitpid(pid, &st, 0);
+            ADD_FAILURE() << "the program was still running after " << limits.timeout.count()
+                          << " s and was killed";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (done != pid) {
         ADD_FAILURE() << "waitpid failed";
         return r;
     }

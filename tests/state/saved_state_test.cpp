@@ -74,6 +74,22 @@ INSTANTIATE_TEST_SUITE_P(Table, AddMoney,
                                            MoneyChange{INT32_MIN, INT32_MIN, INT32_MIN},
                                            MoneyChange{INT32_MIN, INT32_MAX, -1}));
 
+TEST(SavedStateWithoutAGame, EveryOperationLogsAndDoesNothing) {
+    LogCapture log;
+    ASSERT_EQ(Storage::current(), nullptr);
+    Save_Playerpref::Save_int("money", 5);
+    Save_Playerpref::Save_string("Combo2", "Combo2");
+    Save_Playerpref::delete_playerpref("money");
+    EXPECT_EQ(Save_Playerpref::Get_Save_int("money"), 0);
+    EXPECT_EQ(Save_Playerpref::Get_int_or("Target", 7), 7);
+    EXPECT_EQ(Save_Playerpref::Get_Save_string("Combo2"), "");
+    EXPECT_EQ(add_money(100), 100) << "the sum of nothing stored and the amount";
+    ASSERT_EQ(log.lines().size(), 7u);
+    EXPECT_TRUE(
+        log.contains("Save_Playerpref: Save_int of key 'money' ignored: no game is running"));
+    EXPECT_TRUE(log.contains("Save_Playerpref: Add_int of key 'money' ignored"));
+}
+
 TEST_F(SavedState, ANewRunStartsUnpausedWithNoAdvertReward) {
     Pause_functionality::pause = true;
     GameConstants::AdReward = 3;

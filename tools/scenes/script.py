@@ -75,7 +75,9 @@ def default_script():
     events += pause_and_settings(68.0)
     events += market_guns(74.5)
     events += market_goods(78.5)
+    # More rounds for the pistol, so the next play still has some left for the crossing.
     events += [at(85.5, click="Guns section"), at(86.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(86.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
                at(86.5, click="Equip Pistol"), at(87.0, click="Close market")]
     events += back_to_the_menu(88.0)
     return {"events": events}

@@ -38,6 +38,8 @@ std::shared_ptr<AsyncSceneLoad> Runtime::load_scene_async(const std::string& nam
 
 void Runtime::switch_to(SceneLoadJob& job) {
     std::vector<GameObject*> roots = job.take_roots();
+    if (before_scene_replaced)
+        before_scene_replaced(*this);
     scene_->unload_non_persistent();
     scene_->set_assets(job.take_assets());
     scene_->activate_staged(std::move(roots), job.scene_name());

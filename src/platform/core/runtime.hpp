@@ -73,6 +73,9 @@ public:
 
     // Called after each scene switch with the new scene's name.
     std::function<void(const std::string&)> on_scene_entered;
+    // Called right before a scene switch replaces the current scene's objects (a reader of the
+    // scene, such as the program's pictures, still sees them here).
+    std::function<void(Runtime&)> before_scene_replaced;
     // Called once per frame before the frame's work (input scripts feed the controls here).
     std::function<void(Runtime&)> before_frame;
     // The last scene load failure (file: place: what was expected); empty when none.

@@ -138,6 +138,9 @@ struct SceneLoadJob::Impl {
             }
             fail("", "well-formed JSON (syntax error at line " + std::to_string(line) +
                          ", column " + std::to_string(col) + ")");
+        } catch (const json::exception& e) {
+            // A number beyond the range of a double: the parser gives no position.
+            fail("", std::string("well-formed JSON (") + e.what() + ")");
         }
         text.clear();
         if (!doc.is_object())

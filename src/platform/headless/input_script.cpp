@@ -33,7 +33,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number beyond a double's range
         fail("/", std::string("well-formed JSON (") + e.what() + ")");
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -154,6 +155,12 @@ std::filesystem::path cache_file(const std::filesystem::path& dir, std::uint64_t
 
 bool read_cache(const std::filesystem::path& file, std::uint64_t key, BuiltMesh& out,
                 std::string& why) {
+    // A named pipe in its place would block the read; a link could lead out of the folder.
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        why = "invalid: not a regular file";
+        return false;
+    }
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) {
         why = "no cache file";

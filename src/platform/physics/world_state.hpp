@@ -178,8 +178,11 @@ template <class V = btVector3> V to_bt(Vec3 v) {
 template <class Q = btQuaternion> Q to_bt(Quat q) {
     return Q(q.x, q.y, q.z, q.w);
 }
-template <class T = btTransform> T to_bt(const Pose& p) {
-    return T(to_bt(p.rotation), to_bt(p.position));
+// The parts' types are parameters too, so the calls stay unchecked until instantiated (clang
+// checks calls that depend on nothing at once, where Bullet's types are incomplete).
+template <class T = btTransform, class Q = btQuaternion, class V = btVector3>
+T to_bt(const Pose& p) {
+    return T(to_bt<Q>(p.rotation), to_bt<V>(p.position));
 }
 template <class V> Vec3 to_vec(const V& v) {
     return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};

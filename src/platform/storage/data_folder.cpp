@@ -1,8 +1,11 @@
 #include "platform/storage/data_folder.hpp"
 
+#include "platform/storage/printable.hpp"
 #include "platform/storage/storage_error.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,7 +25,7 @@ std::string errno_text(int err) {
 }
 
 [[noreturn]] void fail(const std::filesystem::path& file, std::string_view what, int err) {
-    std::string message = "cannot write '" + file.string() + "': ";
+    std::string message = "cannot write " + quote(file.string()) + ": ";
     message += what;
     if (err != 0)
         message += ": " + errno_text(err);
@@ -88,7 +91,63 @@ void sync_folder(const std::filesystem::path& target) {
         fail(target, "cannot flush its folder", errno);
 }
 
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+constexpr int kMaxCorruptCopies = 10000;
+
 } // namespace
+
+std::string not_a_plain_file(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : "it cannot be looked at: " + errno_text(errno);
+    switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+        return {};
+    case S_IFLNK:
+        return "it is a symbolic link";
+    case S_IFDIR:
+        return "it is a folder";
+    case S_IFIFO:
+        return "it is a named pipe";
+    case S_IFSOCK:
+        return "it is a socket";
+    default:
+        return "it is a device";
+    }
+}
+
+// ".NAME.tmp.PID.N" (write_file_atomic) or "navmesh-HEX16.bin.tmpPID-N" (the navigation cache).
+bool is_write_temporary(std::string_view name) {
+    if (name.starts_with('.')) {
+        const auto tmp = name.rfind(".tmp.");
+        if (tmp == std::string_view::npos || tmp < 2)
+            return false;
+        const std::string_view tail = name.substr(tmp + 5);
+        const auto dot = tail.find('.');
+        return dot != std::string_view::npos && all_digits(tail.substr(0, dot)) &&
+               all_digits(tail.substr(dot + 1));
+    }
+    constexpr std::string_view kNavPrefix = "navmesh-";
+    constexpr std::string_view kNavMiddle = ".bin.tmp";
+    if (!name.starts_with(kNavPrefix) || name.size() < kNavPrefix.size() + 16 + kNavMiddle.size())
+        return false;
+    const std::string_view hex = name.substr(kNavPrefix.size(), 16);
+    if (!std::all_of(hex.begin(), hex.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+        return false;
+    std::string_view rest = name.substr(kNavPrefix.size() + 16);
+    if (!rest.starts_with(kNavMiddle))
+        return false;
+    rest.remove_prefix(kNavMiddle.size());
+    const auto dash = rest.find('-');
+    return dash != std::string_view::npos && all_digits(rest.substr(0, dash)) &&
+           all_digits(rest.substr(dash + 1));
+}
 
 bool is_safe_file_name(std::string_view name) {
     if (name.empty())
@@ -102,9 +161,38 @@ DataFolder::DataFolder(std::filesystem::path root) : root_(std::move(root)) {
     std::error_code ec;
     std::filesystem::create_directories(root_, ec);
     if (ec)
-        throw StorageError("cannot create data folder '" + root_.string() + "': " + ec.message());
+        throw StorageError("cannot create data folder " + quote(root_.string()) + ": " +
+                           ec.message());
     if (!std::filesystem::is_directory(root_, ec))
-        throw StorageError("data folder '" + root_.string() + "' is not a folder");
+        throw StorageError("data folder " + quote(root_.string()) + " is not a folder");
+}
+
+DataFolder::DataFolder(std::filesystem::path root, Existing) : root_(std::move(root)) {
+    struct stat info {};
+    if (::stat(root_.c_str(), &info) != 0)
+        throw StorageError("data folder " + quote(root_.string()) +
+                           (errno == ENOENT ? std::string(" does not exist")
+                                            : ": cannot be looked at: " + errno_text(errno)));
+    if (!S_ISDIR(info.st_mode))
+        throw StorageError("data folder " + quote(root_.string()) + " is not a folder");
+}
+
+DataFolder DataFolder::existing(std::filesystem::path root) {
+    return DataFolder(std::move(root), Existing{});
+}
+
+int DataFolder::remove_stale_temporaries() const {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(root_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (is_write_temporary(name) && it->is_regular_file(kind) && !it->is_symlink(kind) &&
+            ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 std::filesystem::path DataFolder::default_root() {
@@ -127,8 +215,8 @@ std::filesystem::path DataFolder::default_root() {
 
 std::filesystem::path DataFolder::file(std::string_view name) const {
     if (!is_safe_file_name(name))
-        throw StorageError("refused file name '" + std::string(name) + "' in data folder '" +
-                           root_.string() + "'");
+        throw StorageError("refused file name " + quote(name) + " in data folder " +
+                           quote(root_.string()));
     return root_ / std::filesystem::path(std::string(name));
 }
 
@@ -149,6 +237,53 @@ void write_file_atomic(const std::filesystem::path& target, std::span<const std:
         throw;
     }
     sync_folder(target);
+}
+
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // File systems without the flag: a hard link fails on an existing target just the same.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+std::filesystem::path keep_aside(const std::filesystem::path& file,
+                                 std::span<const std::string_view> companion_suffixes) {
+    const std::string base = file.string() + ".corrupt";
+    auto taken = [](const std::string& name) {
+        struct stat info {};
+        return ::lstat(name.c_str(), &info) == 0 || errno != ENOENT;
+    };
+    for (int k = 0; k < kMaxCorruptCopies; ++k) {
+        const std::string to = k == 0 ? base : base + "." + std::to_string(k);
+        // The companions must land beside it under free names too, or a later open of the
+        // kept copy would pair it with someone else's journal.
+        bool free = !taken(to);
+        for (std::string_view suffix : companion_suffixes)
+            free = free && !taken(to + std::string(suffix));
+        if (!free)
+            continue;
+        if (const int err = rename_no_replace(file, to); err != 0) {
+            if (err == EEXIST)
+                continue;
+            throw StorageError("cannot move " + quote(file.string()) + " aside to " + quote(to) +
+                               ": " + errno_text(err));
+        }
+        for (std::string_view suffix : companion_suffixes) {
+            const std::string from = file.string() + std::string(suffix);
+            const int err = rename_no_replace(from, to + std::string(suffix));
+            if (err != 0 && err != ENOENT)
+                throw StorageError("cannot move " + quote(from) + " aside to " +
+                                   quote(to + std::string(suffix)) + ": " + errno_text(err));
+        }
+        return to;
+    }
+    throw StorageError("cannot move " + quote(file.string()) + " aside: every name up to " +
+                       quote(base + "." + std::to_string(kMaxCorruptCopies - 1)) + " is taken");
 }
 
 } // namespace hc

@@ -1,36 +1,28 @@
 #include "platform/storage/pref_store.hpp"
 
+#include "platform/core/math.hpp"
+#include "platform/storage/pref_store_impl.hpp"
+#include "platform/storage/printable.hpp"
 #include "platform/storage/storage_error.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <sqlite3.h>
+#include <system_error>
 
 namespace hc {
-namespace {
 
-// Marks the file as ours in the database header, so another program's database is refused
-// rather than altered.
-constexpr std::int32_t kApplicationId = 0x48435046; // "HCPF"
-constexpr std::int32_t kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
-
-constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-    " value CHECK (typeof(value) IN ('integer', 'text'))) WITHOUT ROWID";
-
-struct DbClose {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Db = std::unique_ptr<sqlite3, DbClose>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
-
-std::string in_quotes(const std::filesystem::path& file) {
-    return "'" + file.string() + "'";
+namespace pref_detail {
+void DbClose::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
 }
+void StmtFinalize::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
+} // namespace pref_detail
+
+namespace {
 
 // Resets a cached statement when a use ends, so no read transaction outlives the call and the
 // next read sees every commit made since.
@@ -69,153 +61,90 @@ std::int32_t column_int32(sqlite3_stmt* s, int column) {
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-} // namespace
-
-struct PrefStore::Impl {
-    std::filesystem::path file;
-    Db db;
-    // Declared after the connection so they are finalized before it closes.
-    Stmt select_value;
-    Stmt upsert;
-    Stmt erase;
-    Stmt select_all;
-
-    [[noreturn]] void fail(std::string_view what) const {
-        throw StorageError("preference store " + in_quotes(file) + ": " + std::string(what) + ": " +
-                           sqlite3_errmsg(db.get()));
-    }
-
-    Stmt prepare(const char* sql) const {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_finalize(s);
-            return nullptr;
-        }
-        return Stmt(s);
-    }
-
-    void exec(const char* sql, std::string_view what) const {
-        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail(what);
-    }
-
-    // Runs a statement that yields one integer (the pragmas and counts used while opening);
-    // returns SQLITE_OK or the failing result code.
-    int query_int(const char* sql, std::int64_t& out) const {
-        sqlite3_stmt* raw = nullptr;
-        int rc = sqlite3_prepare_v2(db.get(), sql, -1, &raw, nullptr);
-        Stmt s(raw);
-        if (rc != SQLITE_OK)
-            return rc;
-        rc = sqlite3_step(s.get());
-        if (rc != SQLITE_ROW)
-            return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
-        out = sqlite3_column_int64(s.get(), 0);
-        return SQLITE_OK;
-    }
-
-    // Steps a write statement to completion; every write is its own committed transaction.
-    void run_write(sqlite3_stmt* s, std::string_view key, std::string_view what) const {
-        if (sqlite3_step(s) != SQLITE_DONE)
-            fail(std::string(what) + " key '" + std::string(key) + "' failed");
-    }
-
-    void refuse(std::string_view why) const {
-        throw StorageError("cannot open preference store " + in_quotes(file) + ": " +
-                           std::string(why) + "; the file was left untouched");
-    }
-
-    void check_or_create_schema();
-};
-
-void PrefStore::Impl::check_or_create_schema() {
-    std::int64_t app_id = 0;
-    std::int64_t objects = 0;
-    // The first read of the file: a file that is not a database fails here, before anything
-    // has been written to it.
-    int rc = query_int("PRAGMA application_id", app_id);
-    if (rc == SQLITE_OK)
-        rc = query_int("SELECT count(*) FROM sqlite_master", objects);
-    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
-        refuse("it is not a preference store (not a database file)");
-    if (rc != SQLITE_OK)
-        fail("cannot read the file");
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        refuse("it cannot be written (read-only file or folder)");
-    if (app_id != kApplicationId && (app_id != 0 || objects != 0))
-        refuse("it is a database of another kind");
-
-    if (app_id == 0) {
-        // A new, empty file: create the table. Another process may be doing the same right
-        // now, so decide again under the write lock.
-        exec("BEGIN IMMEDIATE", "cannot start creating the store");
-        try {
-            if (query_int("PRAGMA application_id", app_id) != SQLITE_OK ||
-                query_int("SELECT count(*) FROM sqlite_master", objects) != SQLITE_OK)
-                fail("cannot read the file");
-            if (app_id == 0 && objects == 0) {
-                exec(kCreateTable, "cannot create the store");
-                exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(),
-                     "cannot mark the store");
-                exec(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str(),
-                     "cannot mark the store");
-            }
-            exec("COMMIT", "cannot commit the new store");
-        } catch (...) {
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-        if (app_id != 0 && app_id != kApplicationId)
-            refuse("it is a database of another kind");
-    }
-
-    std::int64_t version = 0;
-    if (query_int("PRAGMA user_version", version) != SQLITE_OK)
-        fail("cannot read the store version");
-    if (version > kSchemaVersion)
-        refuse("it was written by a newer version (store version " + std::to_string(version) + ")");
-    std::int64_t tables = 0;
-    if (query_int("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                  tables) != SQLITE_OK ||
-        tables != 1)
-        refuse("it is marked as a preference store but has no preference table");
+std::string key_text(std::string_view key) {
+    return "key " + quote(key);
 }
 
-std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& file) {
-    auto impl = std::make_unique<Impl>();
-    impl->file = file;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                                   nullptr);
-    impl->db.reset(raw);
-    if (rc != SQLITE_OK) {
-        const std::string why = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        throw StorageError("cannot open preference store " + in_quotes(file) + ": " + why);
+} // namespace
+
+// What a file error of the database was doing, which its text ("disk I/O error") leaves out.
+const char* io_step(int extended_code) {
+    switch (extended_code) {
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return "reading";
+    case SQLITE_IOERR_WRITE:
+        return "writing";
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+        return "flushing to disk";
+    case SQLITE_IOERR_TRUNCATE:
+        return "truncating";
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+        return "setting up its shared memory file";
+    case SQLITE_IOERR_LOCK:
+    case SQLITE_IOERR_RDLOCK:
+    case SQLITE_IOERR_UNLOCK:
+        return "locking";
+    default:
+        return nullptr;
     }
-    sqlite3* db = impl->db.get();
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    // The file could have been edited by hand: run no SQL functions from its schema and allow
-    // no writes that could corrupt it.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+}
 
-    impl->check_or_create_schema();
-    // Write-ahead logging with a full sync on every commit: one flush per write, and readers in
-    // other processes never wait for a writer. Staying in the file's current journal mode when
-    // the folder cannot hold the shared-memory file is still durable.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    impl->exec("PRAGMA synchronous = FULL", "cannot enable full sync");
+std::string PrefStore::Impl::reason() const {
+    if (!db)
+        return "no connection";
+    std::string out = sqlite3_errmsg(db.get());
+    const char* step = io_step(sqlite3_extended_errcode(db.get()));
+    const int err = sqlite3_system_errno(db.get());
+    if (step != nullptr || err != 0) {
+        out += " (";
+        out += step != nullptr ? step : "";
+        if (err != 0)
+            out += std::string(step != nullptr ? ": " : "") + std::generic_category().message(err);
+        out += ")";
+    }
+    return out;
+}
 
-    impl->select_value = impl->prepare("SELECT value FROM prefs WHERE key = ?1");
-    impl->upsert = impl->prepare("INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)");
-    impl->erase = impl->prepare("DELETE FROM prefs WHERE key = ?1");
-    impl->select_all = impl->prepare("SELECT key, value FROM prefs ORDER BY key");
-    if (!impl->select_value || !impl->upsert || !impl->erase || !impl->select_all)
-        impl->refuse("its preference table has an unexpected shape");
-    return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+void PrefStore::Impl::fail(std::string_view what) const {
+    std::string message =
+        "preference store " + quote(file.string()) + ": " + std::string(what) + ": " + reason();
+    if (failure.empty())
+        failure = message;
+    throw StorageError(message);
+}
+
+void PrefStore::Impl::exec(const char* sql, std::string_view what) const {
+    if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(what);
+}
+
+int PrefStore::Impl::query_ints(const char* sql, std::int64_t& a, std::int64_t* b) const {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db.get(), sql, -1, &raw, nullptr);
+    Stmt s(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(s.get());
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
+    a = sqlite3_column_int64(s.get(), 0);
+    if (b != nullptr)
+        *b = sqlite3_column_int64(s.get(), 1);
+    return SQLITE_OK;
+}
+
+Stmt PrefStore::Impl::prepare(const char* sql) const {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return Stmt(s);
 }
 
 PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -223,6 +152,10 @@ PrefStore::~PrefStore() = default;
 
 const std::filesystem::path& PrefStore::file() const {
     return impl_->file;
+}
+
+const std::string& PrefStore::failure() const {
+    return impl_->failure;
 }
 
 std::int32_t PrefStore::get_int(std::string_view key, std::int32_t fallback) const {
@@ -233,7 +166,7 @@ std::int32_t PrefStore::get_int(std::string_view key, std::int32_t fallback) con
         return sqlite3_column_type(use.get(), 0) == SQLITE_INTEGER ? column_int32(use.get(), 0)
                                                                    : fallback;
     if (rc != SQLITE_DONE)
-        impl_->fail("reading key '" + std::string(key) + "' failed");
+        impl_->fail("reading " + key_text(key) + " failed");
     return fallback;
 }
 
@@ -244,7 +177,7 @@ std::string PrefStore::get_string(std::string_view key, std::string_view fallbac
     if (rc == SQLITE_ROW && sqlite3_column_type(use.get(), 0) == SQLITE_TEXT)
         return column_string(use.get(), 0);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        impl_->fail("reading key '" + std::string(key) + "' failed");
+        impl_->fail("reading " + key_text(key) + " failed");
     return std::string(fallback);
 }
 
@@ -253,7 +186,7 @@ bool PrefStore::has(std::string_view key) const {
     bind_text(use.get(), 1, key);
     const int rc = sqlite3_step(use.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        impl_->fail("reading key '" + std::string(key) + "' failed");
+        impl_->fail("reading " + key_text(key) + " failed");
     return rc == SQLITE_ROW;
 }
 
@@ -261,20 +194,38 @@ void PrefStore::set_int(std::string_view key, std::int32_t value) {
     Use use(impl_->upsert.get());
     bind_text(use.get(), 1, key);
     sqlite3_bind_int(use.get(), 2, value);
-    impl_->run_write(use.get(), key, "writing");
+    if (sqlite3_step(use.get()) != SQLITE_DONE)
+        impl_->fail("writing " + key_text(key) + " failed");
 }
 
 void PrefStore::set_string(std::string_view key, std::string_view value) {
     Use use(impl_->upsert.get());
     bind_text(use.get(), 1, key);
     bind_text(use.get(), 2, value);
-    impl_->run_write(use.get(), key, "writing");
+    if (sqlite3_step(use.get()) != SQLITE_DONE)
+        impl_->fail("writing " + key_text(key) + " failed");
 }
 
 void PrefStore::remove(std::string_view key) {
     Use use(impl_->erase.get());
     bind_text(use.get(), 1, key);
-    impl_->run_write(use.get(), key, "removing");
+    if (sqlite3_step(use.get()) != SQLITE_DONE)
+        impl_->fail("removing " + key_text(key) + " failed");
+}
+
+std::int32_t PrefStore::add_int(std::string_view key, std::int32_t amount) {
+    // Taking the write lock first: with a plain read first, two processes could both read the
+    // old value and the later commit would drop the other's change.
+    impl_->exec("BEGIN IMMEDIATE", "changing " + key_text(key) + " failed");
+    try {
+        const std::int32_t sum = sat_add(get_int(key, 0), amount);
+        set_int(key, sum);
+        impl_->exec("COMMIT", "changing " + key_text(key) + " failed");
+        return sum;
+    } catch (...) {
+        sqlite3_exec(impl_->db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 std::vector<PrefEntry> PrefStore::entries() const {

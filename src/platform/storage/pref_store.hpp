@@ -3,6 +3,10 @@
 // in a database file in the data folder. There is no save step: every write is committed to
 // disk before it returns and is seen by the next read, from this or any other process.
 // One store object serves one thread.
+//
+// A store is opened in one of two ways. `open` is for a run of the game: it creates a missing
+// store and sets a damaged one aside. `inspect` is for looking: it creates, moves and writes
+// nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,10 +29,18 @@ struct PrefEntry {
 
 class PrefStore {
 public:
-    // Opens the store in `file`, creating it when the file does not exist. Throws StorageError
-    // naming the file when it cannot be opened, or when it exists and is not a preference
-    // store (some other file or database); such a file is left exactly as it was.
+    // Opens the store in `file`, creating it when the file does not exist. A store of ours
+    // that fails the database's own quick check is damaged: it is kept aside with its journal
+    // as FILE.corrupt (never deleted; see keep_aside), a line is logged and a fresh store is
+    // started. Throws StorageError naming the file and what failed when it cannot be opened or
+    // created, or when it is something else: a symbolic link or other non-regular file, not a
+    // database, another program's database, a newer version's store. Such a file is left
+    // exactly as it was.
     static std::unique_ptr<PrefStore> open(const std::filesystem::path& file);
+
+    // Opens an existing store for reading only; null when there is no file. Refuses what `open`
+    // refuses, and a damaged store too, with a StorageError; changes nothing on disk.
+    static std::unique_ptr<PrefStore> inspect(const std::filesystem::path& file);
 
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
@@ -47,11 +59,22 @@ public:
     void set_string(std::string_view key, std::string_view value);
     void remove(std::string_view key);
 
+    // Adds `amount` to the integer under `key` (0 when missing or of the other type),
+    // saturating at the 32-bit limits, and returns the sum. The read and the write are one
+    // transaction: a change made meanwhile by another process is never lost.
+    std::int32_t add_int(std::string_view key, std::int32_t amount);
+
     // Every key with its value, sorted by key (byte order).
     std::vector<PrefEntry> entries() const;
 
+    // The first failure a read or write of this store reported (the text of the StorageError
+    // it threw); empty while there was none. A caller that swallowed the error can still see
+    // that the store stopped working.
+    const std::string& failure() const;
+
+    struct Impl; // the connection and its statements (pref_store_impl.hpp)
+
 private:
-    struct Impl;
     explicit PrefStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

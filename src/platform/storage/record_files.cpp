@@ -2,6 +2,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/storage/data_folder.hpp"
+#include "platform/storage/printable.hpp"
 #include "platform/storage/storage_error.hpp"
 
 #include <algorithm>
@@ -16,16 +17,15 @@ namespace hc {
 namespace {
 
 constexpr std::string_view kExtension = ".dat";
-constexpr int kMaxCorruptCopies = 10000;
 
 std::string in_quotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return quote(text);
 }
 std::string in_quotes(const std::filesystem::path& file) {
-    return "'" + file.string() + "'";
+    return quote(file.string());
 }
 std::string in_quotes(const std::string& text) {
-    return in_quotes(std::string_view(text));
+    return quote(text);
 }
 
 enum class FileState { present, missing, unreadable };
@@ -38,17 +38,21 @@ struct FileBytes {
 
 FileBytes read_whole(const std::filesystem::path& file) {
     FileBytes out;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking, so a named pipe in the file's place is opened and refused rather than
+    // waited on; not following a link, which could lead outside the folder.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
-        out.state = errno == ENOENT ? FileState::missing : FileState::unreadable;
-        out.error = std::generic_category().message(errno);
+        const int err = errno;
+        out.state = err == ENOENT ? FileState::missing : FileState::unreadable;
+        out.error = err == ELOOP ? "it is a symbolic link" : std::generic_category().message(err);
         return out;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         out.state = FileState::unreadable;
-        out.error = "not a regular file";
+        const std::string why = not_a_plain_file(file);
+        out.error = why.empty() ? "not a regular file" : why;
         return out;
     }
     out.state = FileState::present;
@@ -79,19 +83,6 @@ FileBytes read_whole(const std::filesystem::path& file) {
     if (out.state == FileState::present && size > kMaxRecordFileSize)
         out.error = "larger than " + std::to_string(kMaxRecordFileSize) + " bytes";
     return out;
-}
-
-// Moves `from` to `to` unless `to` exists. Returns 0 or an errno value (EEXIST when taken).
-int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return errno;
-    // File systems without the flag: a hard link fails on an existing target just the same.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    ::unlink(from.c_str());
-    return 0;
 }
 
 const char* type_name(NrbfType type) {
@@ -126,11 +117,8 @@ RecordFiles::RecordFiles(std::filesystem::path folder, std::string library_name)
 bool RecordFiles::accept_name(std::string_view name, std::string_view action) const {
     if (is_safe_file_name(name))
         return true;
-    std::string shown;
-    for (char c : name)
-        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
     log::error("record files: refused to " + std::string(action) + " record name " +
-               in_quotes(shown) + ": a record name must be a plain file name inside " +
+               in_quotes(name) + ": a record name must be a plain file name inside " +
                in_quotes(folder_));
     return false;
 }
@@ -194,24 +182,16 @@ void RecordFiles::unblock(std::string_view name) {
 
 void RecordFiles::move_aside(const std::filesystem::path& file, std::string_view name,
                              std::string_view problem) {
-    const std::string base = file.string() + ".corrupt";
-    int err = 0;
-    for (int k = 0; k < kMaxCorruptCopies; ++k) {
-        const std::filesystem::path to = k == 0 ? base : base + "." + std::to_string(k);
-        err = rename_no_replace(file, to);
-        if (err == 0) {
-            log::error("record files: " + in_quotes(file) + " is not a valid record: " +
-                       std::string(problem) + "; moved aside to " + in_quotes(to));
-            return;
-        }
-        if (err != EEXIST)
-            break;
+    try {
+        const std::filesystem::path to = keep_aside(file);
+        log::error("record files: " + in_quotes(file) + " is not a valid record: " +
+                   std::string(problem) + "; moved aside to " + in_quotes(to));
+    } catch (const StorageError& e) {
+        blocked_.emplace(name);
+        log::error("record files: " + in_quotes(file) +
+                   " is not a valid record: " + std::string(problem) + "; " + e.what() +
+                   "; it is left in place and will not be overwritten");
     }
-    blocked_.emplace(name);
-    log::error("record files: " + in_quotes(file) +
-               " is not a valid record: " + std::string(problem) +
-               "; it could not be moved aside (" + std::generic_category().message(err) +
-               "); it is left in place and will not be overwritten");
 }
 
 std::vector<RecordListing> RecordFiles::list() const {

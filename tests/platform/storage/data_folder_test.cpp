@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace hc {
 namespace {
@@ -136,6 +137,64 @@ TEST(WriteFileAtomic, AFailedWriteNamesTheFileAndKeepsWhatWasThere) {
     EXPECT_THROW(write_file_atomic(temp / "taken.dat", std::vector<std::uint8_t>{1}), StorageError);
     EXPECT_EQ(test::read_bytes(temp / "taken.dat" / "inner"), std::vector<std::uint8_t>{9});
     EXPECT_EQ(temp.names(), std::set<std::string>{"taken.dat"});
+}
+
+TEST(DataFolder, AnExistingFolderIsTakenAsItIsAndAMissingOneIsNotCreated) {
+    TempFolder temp;
+    EXPECT_EQ(DataFolder::existing(temp.path()).root(), temp.path());
+    const auto missing = temp / "missing";
+    try {
+        DataFolder::existing(missing);
+        ADD_FAILURE() << "took a missing folder";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(std::string(e.what()), "data folder '" + missing.string() + "' does not exist");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    test::write_bytes(temp / "file", std::vector<std::uint8_t>{1});
+    EXPECT_THROW(DataFolder::existing(temp / "file"), StorageError);
+}
+
+TEST(DataFolder, WhatStandsAtAPathIsToldWithoutOpeningOrFollowingIt) {
+    TempFolder temp;
+    test::write_bytes(temp / "plain", std::vector<std::uint8_t>{1});
+    std::filesystem::create_symlink(temp / "plain", temp / "link");
+    std::filesystem::create_symlink(temp / "nowhere", temp / "dangling");
+    std::filesystem::create_directory(temp / "folder");
+    ASSERT_EQ(::mkfifo((temp / "pipe").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"plain", ""},
+                 {"missing", ""},
+                 {"link", "it is a symbolic link"},
+                 {"dangling", "it is a symbolic link"},
+                 {"folder", "it is a folder"},
+                 {"pipe", "it is a named pipe"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(not_a_plain_file(temp / c.name), c.why) << c.name;
+}
+
+TEST(KeepAside, MovesAFileAndItsCompanionsToTheFirstFreeNameAndNeverReplaces) {
+    TempFolder temp;
+    const auto file = temp / "store";
+    const std::string_view companions[] = {"-wal", "-shm"};
+    auto install = [&](std::uint8_t tag) {
+        test::write_bytes(file, std::vector<std::uint8_t>{tag});
+        test::write_bytes(temp / ("store-wal"), std::vector<std::uint8_t>{tag, tag});
+    };
+    install(1);
+    EXPECT_EQ(keep_aside(file, companions), temp / "store.corrupt");
+    // A free main name whose companion name is taken is skipped as a whole.
+    test::write_bytes(temp / "store.corrupt.1-wal", std::vector<std::uint8_t>{9});
+    install(2);
+    EXPECT_EQ(keep_aside(file, companions), temp / "store.corrupt.2");
+    EXPECT_EQ(temp.names(),
+              (std::set<std::string>{"store.corrupt", "store.corrupt-wal", "store.corrupt.1-wal",
+                                     "store.corrupt.2", "store.corrupt.2-wal"}));
+    EXPECT_EQ(test::read_bytes(temp / "store.corrupt"), std::vector<std::uint8_t>{1});
+    EXPECT_EQ(test::read_bytes(temp / "store.corrupt.2-wal"), (std::vector<std::uint8_t>{2, 2}));
+    EXPECT_EQ(test::read_bytes(temp / "store.corrupt.1-wal"), std::vector<std::uint8_t>{9});
+    EXPECT_THROW(keep_aside(temp / "missing"), StorageError);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "platform/storage/record_files.hpp"
 #include "platform/storage/temp_folder.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace hc {
 namespace {
@@ -173,6 +175,56 @@ TEST_F(RecordFilesTest, AFileThatCannotBeReadIsNeitherMovedNorOverwritten) {
     EXPECT_TRUE(log_.contains("cannot read '" + (folder_ / "Pistol.dat").string()));
     EXPECT_FALSE(files_.write("Pistol", gun(1, true)));
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Pistol.dat"));
+}
+
+TEST_F(RecordFilesTest, APipeOrALinkInPlaceOfARecordIsRefusedAtOnceAndLeftAlone) {
+    TempFolder outside;
+    test::write_bytes(outside / "Pistol.dat", fixture("Pistol.dat"));
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a named pipe", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+         "it is a named pipe"},
+        {"a link to a record outside",
+         [&](const auto& f) { std::filesystem::create_symlink(outside / "Pistol.dat", f); },
+         "it is a symbolic link"},
+        {"a dangling link",
+         [&](const auto& f) { std::filesystem::create_symlink(outside / "none.dat", f); },
+         "it is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        const auto file = folder_ / "Pistol.dat";
+        std::filesystem::remove(file);
+        c.make(file);
+        // Reading would wait for a writer of the pipe for ever; it is refused instead.
+        EXPECT_FALSE(files_.read("Pistol", "serialized_objects", kGunShape).loaded);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find("cannot read '" + file.string() + "' (" + c.why + ")"),
+                  std::string::npos)
+            << log_.lines()[0];
+        EXPECT_FALSE(files_.write("Pistol", gun(1, true)));
+        const auto listed = files_.list();
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0].error, c.why);
+        EXPECT_EQ(folder_.names(), std::set<std::string>{"Pistol.dat"});
+        EXPECT_EQ(outside.names(), std::set<std::string>{"Pistol.dat"});
+        EXPECT_EQ(test::read_bytes(outside / "Pistol.dat"), fixture("Pistol.dat"));
+    }
+}
+
+TEST_F(RecordFilesTest, NamesFromAFileAreEscapedInItsOneLine) {
+    NrbfRecord odd = mission(true);
+    odd.class_name = "serialized\ndata";
+    ASSERT_TRUE(files_.write("Mission1", odd));
+    EXPECT_FALSE(files_.read("Mission1", "serialized_data", kMissionShape).loaded);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].find('\n'), std::string::npos) << log_.lines()[0];
+    EXPECT_NE(log_.lines()[0].find("class 'serialized\\ndata'"), std::string::npos)
+        << log_.lines()[0];
 }
 
 TEST_F(RecordFilesTest, NamesThatCouldLeaveTheFolderAreRefused) {
