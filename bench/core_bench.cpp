@@ -178,9 +178,11 @@ void BM_FindAllWithTagSmallVsLargeScene(benchmark::State& state) {
     auto small = tagged_scene(1'000, 10);
     auto large = tagged_scene(kMany, 10);
     constexpr int kBatch = 1024;
-    auto query = [](const hc::Scene& s) {
+    std::vector<hc::GameObject*> found; // kept across queries, as a caller would
+    auto query = [&found](const hc::Scene& s) {
         int layers = 0;
-        for (hc::GameObject* o : s.find_all_with_tag("Target"))
+        s.find_all_with_tag("Target", found);
+        for (hc::GameObject* o : found)
             layers += o->layer();
         return layers;
     };

@@ -25,11 +25,6 @@ std::map<std::string, AssetLoader>& asset_loaders() {
     return loaders;
 }
 
-std::map<std::string, ComponentValidator>& validators() {
-    static std::map<std::string, ComponentValidator> v;
-    return v;
-}
-
 std::string describe(const json& j) {
     switch (j.type()) {
     case json::value_t::null:
@@ -68,10 +63,6 @@ std::string escape_pointer_token(std::string_view s) {
 
 void register_asset_loader(std::string section, AssetLoader loader) {
     asset_loaders()[std::move(section)] = std::move(loader);
-}
-
-void register_component_validator(std::string type_name, ComponentValidator v) {
-    validators()[std::move(type_name)] = std::move(v);
 }
 
 struct SceneLoadJob::Impl {
@@ -370,7 +361,11 @@ struct SceneLoadJob::Impl {
                     if (!f)
                         fail(fp,
                              "a field of " + type_name + " (it has no field \"" + fname + "\")");
-                    read_value(*f->type, f->access(&c), fv, fp);
+                    void* value = f->access(&c);
+                    read_value(*f->type, value, fv, fp);
+                    if (f->check)
+                        if (std::string problem = f->check(value); !problem.empty())
+                            fail(fp, problem);
                 }
             } else {
                 fail(p + "/" + escape_pointer_token(key), "type, enabled or fields");
@@ -512,14 +507,9 @@ struct SceneLoadJob::Impl {
             Publish(const Publish&) = delete;
             Publish& operator=(const Publish&) = delete;
         } publish(assets);
-        for (auto& [c, p] : components) {
-            auto it = validators().find(c->type().name);
-            if (it == validators().end())
-                continue;
-            std::string problem = it->second(*c);
-            if (!problem.empty())
+        for (auto& [c, p] : components)
+            if (std::string problem = c->type().validate(*c); !problem.empty())
                 fail(p, problem);
-        }
         components.clear();
     }
 

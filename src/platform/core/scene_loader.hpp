@@ -31,11 +31,6 @@ using AssetLoader = std::function<std::shared_ptr<const Asset>(
     const std::string& pointer)>;
 void register_asset_loader(std::string section, AssetLoader loader);
 
-// Checks a component after every reference of its file has been resolved; returns an empty
-// string when it is fine, else what was expected.
-using ComponentValidator = std::function<std::string(const class Component&)>;
-void register_component_validator(std::string type_name, ComponentValidator v);
-
 // Loads one scene file in steps; the runtime drives it (at once or over frames).
 class SceneLoadJob {
 public:

@@ -17,6 +17,7 @@ void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
         .field("tile_size", &NavMeshSettings::tile_size)
         .field("max_obstacles", &NavMeshSettings::max_obstacles)
         .field("max_agents", &NavMeshSettings::max_agents);
+    b.validate(&NavMeshSettings::validate);
 }
 
 NavBuildSettings NavMeshSettings::build_settings() const {

@@ -31,10 +31,6 @@ void register_physics_types() {
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");
-    register_component_validator("Rigidbody", &Rigidbody::validate);
-    register_component_validator("BoxCollider", &BoxCollider::validate);
-    register_component_validator("SphereCollider", &SphereCollider::validate);
-    register_component_validator("CapsuleCollider", &CapsuleCollider::validate);
 }
 
 // ---- tables ---------------------------------------------------------------------------------

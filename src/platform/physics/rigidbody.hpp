@@ -29,7 +29,6 @@ public:
     std::int32_t interpolate = 0;           // kept for scene data; a headless run ignores it
 
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     Vec3 velocity() const;
@@ -92,6 +91,7 @@ public:
             .field("constraints", &Rigidbody::constraints)
             .field("interpolate", &Rigidbody::interpolate)
             .message("wake_up", &Rigidbody::wake_up);
+        b.validate(&Rigidbody::validate);
     }
     static std::string validate(const Component& c);
 
@@ -99,7 +99,7 @@ private:
     friend class Physics;
     friend class Collider;
 
-    // Run-time state; a copy starts without any.
+    // Run-time state (copies of objects copy registered fields only, so never this).
     struct Live {
         Physics* physics = nullptr;
         BodyId id;
@@ -110,9 +110,6 @@ private:
         float mass = 1, drag = 0, angular_drag = 0.05f;
         bool use_gravity = true, is_kinematic = false;
         std::int32_t constraints = 0;
-        Live() = default;
-        Live(const Live&) {}
-        Live& operator=(const Live&) = default;
     };
     Live live_;
 };

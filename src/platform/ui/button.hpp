@@ -42,6 +42,7 @@ public:
 
     static void describe(TypeBuilder<Button>& b) {
         b.field("interactable", &Button::interactable).field("on_click", &Button::on_click);
+        b.validate(&Button::validate);
     }
     // What a scene file must get right: every listener names a target and a message it has.
     static std::string validate(const Component& c);
