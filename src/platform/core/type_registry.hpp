@@ -150,7 +150,8 @@ public:
     // Bounds the field added last (a whole number or a float) to [lo, hi]; the scene loader
     // refuses a value outside. Counts that size memory take a documented maximum this way.
     TypeBuilder& range(double lo, double hi) {
-        last_field("range").check = field_range_check(*info_.fields.back().type, lo, hi);
+        FieldInfo& field = last_field("range");
+        field.check = field_range_check(*field.type, lo, hi);
         return *this;
     }
 
