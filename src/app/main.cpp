@@ -6,9 +6,13 @@
 // Exit status: 0 done, 1 usage, 2 bad input (scene file, script, save folder).
 
 #include "app/commands.hpp"
+#include "platform/core/json_text.hpp"
+#include "platform/headless/input_script.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -51,9 +55,12 @@ int main(int argc, char** argv) {
             const char* v = value();
             char* end = nullptr;
             options.seconds = std::strtod(v, &end);
-            if (end == v || *end != '\0' || !(options.seconds > 0) || options.seconds > 1e6) {
-                std::fprintf(stderr, "herocity: --seconds needs a positive number, not \"%s\"\n",
-                             v);
+            if (end == v || *end != '\0' || !(options.seconds > 0) ||
+                !(options.seconds <= hc::kMaxRunSeconds)) {
+                std::fprintf(stderr,
+                             "herocity: --seconds needs a time in seconds above 0 and up to %s, "
+                             "not \"%s\"\n",
+                             hc::max_run_seconds_text().c_str(), v);
                 return 1;
             }
         } else {
@@ -62,10 +69,20 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (command == "play")
-        return hc::run_play(options);
-    if (command == "saves")
-        return hc::run_saves(options);
+    // The commands catch the errors they can name; this is the last stop for anything else, so
+    // the program never ends by an uncaught exception.
+    try {
+        if (command == "play")
+            return hc::run_play(options);
+        if (command == "saves")
+            return hc::run_saves(options);
+    } catch (const std::bad_alloc&) {
+        std::fputs("herocity: out of memory\n", stderr);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "herocity: %s\n", hc::one_line(e.what()).c_str());
+        return 2;
+    }
     usage();
     return 1;
 }

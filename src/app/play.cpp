@@ -1,6 +1,7 @@
 #include "app/commands.hpp"
 #include "app/player_report.hpp"
 #include "game/game_types.hpp"
+#include "platform/core/json_text.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -49,7 +50,8 @@ private:
         const char* mark = level == LogLevel::error     ? "error: "
                            : level == LogLevel::warning ? "warning: "
                                                         : "";
-        std::printf("[%7.2f s] %s%.*s\n", t, mark, static_cast<int>(line.size()), line.data());
+        const std::string text = one_line(line); // a name from a file may hold a newline
+        std::printf("[%7.2f s] %s%s\n", t, mark, text.c_str());
     }
 
     const Runtime*& rt_;
@@ -106,13 +108,21 @@ int run_play(const AppOptions& options) {
     }
     PlayerReport report;
     const int frames = static_cast<int>(seconds / ro.frame_seconds + 0.5);
-    for (int i = 0; i < frames; ++i) {
-        runtime->frame();
-        report.observe(*runtime);
-        if (!runtime->load_error().empty()) {
-            std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
-            return 2;
+    try {
+        for (int i = 0; i < frames; ++i) {
+            runtime->frame();
+            report.observe(*runtime);
+            if (!runtime->load_error().empty()) {
+                std::fprintf(stderr, "herocity: %s\n", runtime->load_error().c_str());
+                return 2;
+            }
         }
+    } catch (const std::exception& e) {
+        // Nothing a frame throws ends the process unexplained: one line, and the bad-input exit.
+        printer.flush();
+        std::fprintf(stderr, "herocity: scene %s at %.2f s: %s\n", runtime->scene().name().c_str(),
+                     runtime->time().unscaled_time_precise(), one_line(e.what()).c_str());
+        return 2;
     }
     printer.flush();
     std::printf("summary: scene %s after %.2f s, cash $%d\n", runtime->scene().name().c_str(),

@@ -117,18 +117,12 @@ struct SceneLoadJob::Impl {
     }
 
     void parse() {
+        if (std::string problem = json_nesting_problem(text); !problem.empty())
+            fail("", problem);
         try {
             doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            std::size_t line = 1, col = 1;
-            for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n')
-                    ++line, col = 1;
-                else
-                    ++col;
-            }
-            fail("", "well-formed JSON (syntax error at line " + std::to_string(line) +
-                         ", column " + std::to_string(col) + ")");
+        } catch (const json::exception& e) {
+            fail("", json_parse_problem(text, e));
         }
         text.clear();
         if (!doc.is_object())
@@ -181,10 +175,9 @@ struct SceneLoadJob::Impl {
                     float length = 0;
                     if (data.is_object() && data.contains("length")) {
                         const json& l = data["length"];
-                        if (!l.is_number() || !std::isfinite(l.get<double>()) ||
-                            l.get<double>() < 0)
+                        if (!l.is_number() || l.get<double>() < 0)
                             fail(ap + "/length", "a non-negative number of seconds");
-                        length = l.get<float>();
+                        length = read_float(l, ap + "/length");
                     } else if (!data.is_object()) {
                         fail(ap, "an object");
                     }
@@ -218,7 +211,11 @@ struct SceneLoadJob::Impl {
     float read_float(const json& j, const std::string& p) const {
         if (!j.is_number() || !std::isfinite(j.get<double>()))
             fail(p, "a finite number, not " + describe(j));
-        return j.get<float>();
+        // Checked as the float it becomes: 1e39 is a finite double but no finite float.
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            fail(p, "a number within the range of a float, not " + j.dump());
+        return static_cast<float>(d);
     }
 
     Vec3 read_vec3(const json& j, const std::string& p) const {

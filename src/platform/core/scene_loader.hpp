@@ -4,6 +4,7 @@
 // and nothing of it runs.
 
 #include "platform/core/asset.hpp"
+#include "platform/core/json_text.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,8 @@ class GameObject;
 class SceneLoadError : public std::runtime_error {
 public:
     SceneLoadError(const std::string& file, const std::string& pointer, const std::string& what)
-        : std::runtime_error(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what) {}
+        : std::runtime_error(
+              one_line(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what)) {}
 };
 
 // Loaders for the asset sections of a scene file beyond "clips" and "textures". A loader gets

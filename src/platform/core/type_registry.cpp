@@ -6,9 +6,12 @@
 namespace hc {
 
 namespace {
-std::string number_text(double v) {
+std::string number_text(double v, bool whole) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
+    if (whole)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
     return buf;
 }
 } // namespace
@@ -19,14 +22,14 @@ std::function<std::string(const void*)> field_range_check(const FieldType& type,
         throw TypeRegistryError("a range bounds a whole-number or float field, not a " +
                                 type.display);
     const bool whole = type.kind == FieldKind::int32;
-    std::string expected = (whole ? "a whole number from " : "a number from ") + number_text(lo) +
-                           " to " + number_text(hi);
+    std::string expected = (whole ? "a whole number from " : "a number from ") +
+                           number_text(lo, whole) + " to " + number_text(hi, whole);
     return [whole, lo, hi, expected](const void* v) -> std::string {
         const double x = whole ? static_cast<double>(*static_cast<const std::int32_t*>(v))
                                : static_cast<double>(*static_cast<const float*>(v));
         if (x >= lo && x <= hi)
             return {};
-        return expected + ", not " + number_text(x);
+        return expected + ", not " + number_text(x, whole);
     };
 }
 

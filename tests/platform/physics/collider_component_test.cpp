@@ -235,8 +235,10 @@ TEST_P(ColliderSceneChecks, AreRefusedAtLoadWithThePlace) {
         t.load(json);
         FAIL() << "accepted " << GetParam().component;
     } catch (const SceneLoadError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  std::string("test.json: /objects/1/components/1: ") + GetParam().expected);
+        // A place of its own ("/fields/...") or the component's.
+        const std::string expected = GetParam().expected;
+        EXPECT_EQ(std::string(e.what()), "test.json: /objects/1/components/1" +
+                                             (expected.starts_with('/') ? "" : ": ") + expected);
     }
     EXPECT_EQ(t.physics->collider_count(), 0u);
 }
@@ -246,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCollider{R"({"type": "BoxCollider", "fields": {"size": [1, -1, 1]}})",
                                   "size: three finite numbers >= 0"},
                       BadCollider{R"({"type": "BoxCollider", "fields": {"center": [0, 1e39, 0]}})",
-                                  "center: three finite numbers"},
+                                  "/fields/center/1: a number within the range of a float, not "
+                                  "1e+39"},
                       BadCollider{R"({"type": "SphereCollider", "fields": {"radius": -0.5}})",
                                   "radius: a finite number >= 0"},
                       BadCollider{R"({"type": "CapsuleCollider", "fields": {"height": -2}})",
