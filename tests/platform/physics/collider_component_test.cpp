@@ -237,7 +237,7 @@ TEST_P(ColliderSceneChecks, AreRefusedAtLoadWithThePlace) {
     } catch (const SceneLoadError& e) {
         // A place of its own ("/fields/...") or the component's.
         const std::string expected = GetParam().expected;
-        EXPECT_EQ(std::string(e.what()), "test.json: /objects/1/components/1" +
+        EXPECT_EQ(std::string(e.what()), std::string("test.json: /objects/1/components/1") +
                                              (expected.starts_with('/') ? "" : ": ") + expected);
     }
     EXPECT_EQ(t.physics->collider_count(), 0u);
