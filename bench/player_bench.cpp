@@ -8,7 +8,6 @@
 //     halves run in the same runtime, in alternating batches, by switching the extra objects'
 //     root on and off between batches (and letting the world settle before timing).
 
-#include "bench_folder.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -22,6 +21,7 @@
 #include "player/player_tps_controller.hpp"
 #include "player/player_types.hpp"
 #include "state/state_types.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -61,7 +61,7 @@ public:
         ro.data_dir = data_.path();
         rt_ = make_headless_runtime(ro);
         rt_->load_scene_now("Game");
-        input_ = rt_->scene().service<Input>();
+        input_ = rt_->scene().service<ScriptedInput>();
         for (int i = 0; i < 60; ++i) // start-up out of the way
             frame();
     }
@@ -108,9 +108,9 @@ public:
 
 private:
     LogSinkScope quiet_;
-    hc::bench::BenchFolder data_{"player-bench"};
+    hc::test::TempFolder data_{"player-bench"};
     std::unique_ptr<Runtime> rt_;
-    Input* input_ = nullptr;
+    ScriptedInput* input_ = nullptr;
     std::uint64_t frame_ = 0;
 };
 

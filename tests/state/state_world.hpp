@@ -40,9 +40,9 @@ protected:
         Runtime& rt = world_->runtime();
         Scene& s = rt.scene();
         s.add_service(std::make_unique<Storage>(o.data_dir, rt.settings().record_library()));
-        s.add_service(std::make_unique<Input>(rt.time()));
-        s.add_service(std::make_unique<Audio>());
-        s.add_service(std::make_unique<Analytics>());
+        s.add_service(std::make_unique<ScriptedInput>(rt.time()));
+        s.add_service(std::make_unique<ScriptedAudio>());
+        s.add_service(std::make_unique<ScriptedAnalytics>());
         entered_.clear();
         rt.on_scene_entered = [this](const std::string& name) { entered_.push_back(name); };
     }
@@ -51,7 +51,7 @@ protected:
     Runtime& runtime() { return world_->runtime(); }
     Scene& scene() { return world_->scene(); }
     PrefStore& prefs() { return scene().service<Storage>()->prefs(); }
-    Analytics& analytics() { return *scene().service<Analytics>(); }
+    ScriptedAnalytics& analytics() { return *scene().service<ScriptedAnalytics>(); }
     // Names of the scenes entered through the runtime since the last launch().
     const std::vector<std::string>& entered() const { return entered_; }
 

@@ -83,7 +83,7 @@ void Animator::describe(TypeBuilder<Animator>& b) {
     b.field("controller", &Animator::controller)
         .field("apply_root_motion", &Animator::apply_root_motion)
         .field("speed", &Animator::speed);
-    b.validate(&Animator::validate);
+    b.validate(&Animator::validate).needs<Animation>();
 }
 
 std::string Animator::validate(const Component& c) {

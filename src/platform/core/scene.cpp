@@ -390,6 +390,13 @@ GameObject* Scene::find(std::string_view name) const {
     return nullptr;
 }
 
+bool Scene::has_service(bool (*is)(const Service&)) const {
+    for (const auto& entry : services_)
+        if (is(*entry.second))
+            return true;
+    return false;
+}
+
 GameObject* Scene::find_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     return it == tags_.end() || it->second.empty() ? nullptr : it->second.front();

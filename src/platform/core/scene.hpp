@@ -93,8 +93,13 @@ public:
     Settings& settings() const;
     const std::string& name() const { return name_; }
 
-    // Services. Each service module defines its accessor (scene.physics() and so on).
+    // Services. service<S>() is null when none is installed; required_service<S>() and the
+    // accessors (scene.physics() and so on, each defined by its service's module) throw
+    // MissingServiceError naming it.
     template <class S> S* service() const;
+    template <class S> S& required_service() const;
+    // Whether a service passing `is` is installed.
+    bool has_service(bool (*is)(const Service&)) const;
     template <class S> S& add_service(std::unique_ptr<S> s);
     Physics& physics() const;
     Navigation& navigation() const;
@@ -241,6 +246,12 @@ template <class S> S* Scene::service() const {
         if (auto* s = dynamic_cast<S*>(entry.second.get()))
             return s;
     return nullptr;
+}
+
+template <class S> S& Scene::required_service() const {
+    if (S* s = service<S>())
+        return *s;
+    throw MissingServiceError(S::kServiceName);
 }
 
 template <class S> S& Scene::add_service(std::unique_ptr<S> s) {

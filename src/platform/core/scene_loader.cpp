@@ -504,9 +504,14 @@ struct SceneLoadJob::Impl {
             Publish(const Publish&) = delete;
             Publish& operator=(const Publish&) = delete;
         } publish(assets);
-        for (auto& [c, p] : components)
+        for (auto& [c, p] : components) {
+            for (const ServiceNeed& need : c->type().needs)
+                if (!scene.has_service(need.is))
+                    fail(p, "a scene with the " + std::string(need.name) + " service installed (" +
+                                c->type().name + " needs it)");
             if (std::string problem = c->type().validate(*c); !problem.empty())
                 fail(p, problem);
+        }
         components.clear();
     }
 

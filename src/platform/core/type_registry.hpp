@@ -4,6 +4,7 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/service.hpp"
 
 #include <limits>
 #include <memory>
@@ -59,6 +60,13 @@ enum Hook : std::uint32_t {
 // empty string when it is fine, else what was expected.
 using ComponentValidator = std::function<std::string(const Component&)>;
 
+// A service a type cannot work without; a scene file using the type is refused at load when
+// the scene lacks it.
+struct ServiceNeed {
+    std::string_view name;
+    bool (*is)(const Service&);
+};
+
 struct TypeInfo {
     std::string name;
     std::uint32_t id = 0; // registration order, from 0
@@ -72,6 +80,7 @@ struct TypeInfo {
     std::vector<MessageInfo> messages;
     std::vector<RoutineInfo> routines;
     std::vector<ComponentValidator> validators;
+    std::vector<ServiceNeed> needs;
 
     // The first problem the validators find, or an empty string.
     std::string validate(const Component& c) const;
@@ -169,6 +178,14 @@ public:
     template <class F> TypeBuilder& validate(F f) {
         info_.validators.push_back(
             [f = std::move(f)](const Component& c) { return f(static_cast<const T&>(c)); });
+        return *this;
+    }
+
+    // A service the type cannot work without (S names itself with kServiceName).
+    template <class S> TypeBuilder& needs() {
+        info_.needs.push_back(ServiceNeed{S::kServiceName, [](const Service& s) {
+                                              return dynamic_cast<const S*>(&s) != nullptr;
+                                          }});
         return *this;
     }
 

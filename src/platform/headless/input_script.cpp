@@ -111,7 +111,7 @@ Button* find_button(Scene& scene, const std::string& name) {
 
 void InputScript::apply_due(Runtime& runtime) {
     Scene& scene = runtime.scene();
-    Input* input = scene.service<Input>();
+    ScriptedInput* input = scene.service<ScriptedInput>();
     // Events apply to the frame about to run, whose real time ends one frame later.
     const double now = runtime.time().unscaled_time_precise() + runtime.options().frame_seconds;
     while (next_ < events_.size() && events_[next_].at <= now + 1e-9) {

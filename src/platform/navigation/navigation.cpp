@@ -15,7 +15,7 @@
 namespace hc {
 
 Navigation& Scene::navigation() const {
-    return *service<Navigation>();
+    return required_service<Navigation>();
 }
 
 Navigation::Navigation() = default;

@@ -19,10 +19,7 @@
 namespace hc {
 
 Physics& Scene::physics() const {
-    Physics* p = service<Physics>();
-    if (!p)
-        throw std::logic_error("the scene has no physics service");
-    return *p;
+    return required_service<Physics>();
 }
 
 void register_physics_types() {

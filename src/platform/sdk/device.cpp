@@ -2,7 +2,7 @@
 
 namespace hc {
 
-void Device::open_url(std::string_view address) {
+void ScriptedDevice::open_url(std::string_view address) {
     opened_.emplace_back(address);
 }
 

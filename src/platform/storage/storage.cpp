@@ -5,7 +5,7 @@
 namespace hc {
 
 PrefStore& Scene::prefs() const {
-    return service<Storage>()->prefs();
+    return required_service<Storage>().prefs();
 }
 
 Storage::Storage(const std::filesystem::path& data_dir, std::string record_library)

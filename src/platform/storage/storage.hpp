@@ -15,6 +15,7 @@ namespace hc {
 
 class Storage : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Storage";
     // Opens (creating when missing) the folder and the store in it; throws StorageError.
     Storage(const std::filesystem::path& data_dir, std::string record_library);
     ~Storage() override;

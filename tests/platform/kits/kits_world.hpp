@@ -14,11 +14,11 @@ namespace hc::test {
 struct KitsWorld : TestWorld {
     KitsWorld() {
         register_kit_types();
-        input = &scene().add_service(std::make_unique<Input>(runtime().time()));
+        input = &scene().add_service(std::make_unique<ScriptedInput>(runtime().time()));
         bikes = &scene().add_service(std::make_unique<BikeSwitcher>());
         icons = &scene().add_service(std::make_unique<MapIcons>());
     }
-    Input* input;
+    ScriptedInput* input;
     BikeSwitcher* bikes;
     MapIcons* icons;
 };
