@@ -10,6 +10,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <string>
@@ -60,7 +61,6 @@ public:
         register_physics_types();
         TypeRegistry::global().add<Listener>("Listener");
         physics_timeline().clear();
-        physics = &world.scene().add_service(std::make_unique<Physics>(world.scene()));
     }
 
     void load(std::string_view json) { world.load(json); }
@@ -76,8 +76,8 @@ public:
     void frames(int n) { world.frames(n); }
     std::vector<std::string> take_timeline() { return std::exchange(physics_timeline(), {}); }
 
-    TestWorld world;
-    Physics* physics = nullptr;
+    TestWorld world{{install::physics}};
+    Physics* physics = &world.service<Physics>();
 };
 
 } // namespace hc::test
