@@ -51,6 +51,9 @@ protected:
     void write_scene(const std::string& name, const std::string& json) {
         std::ofstream(scenes_.path() / (name + ".json")) << json;
     }
+    void write_scene(const std::string& name, const SceneData& data) {
+        write_scene(name, data.json());
+    }
 
     template <class T> T& component(std::string_view path) {
         T* c = world_->object(path).get_component<T>();

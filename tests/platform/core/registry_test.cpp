@@ -58,29 +58,31 @@ public:
 TEST(Registry, FieldChecksAndValidatorsFromTheDescribeRefuseBadSceneData) {
     TypeRegistry::global().add<Pool>("Pool");
     struct Case {
-        const char* fields;
-        const char* error; // empty: loads
+        std::vector<std::pair<const char*, const char*>> fields; // name, JSON value
+        const char* error;                                       // empty: loads
     };
     const Case cases[] = {
-        {R"({"size": 1000, "spacing": 0.5})", ""},
-        {R"({"size": 1001})",
+        {{{"size", "1000"}, {"spacing", "0.5"}}, ""},
+        {{{"size", "1001"}},
          "test.json: /objects/0/components/0/fields/size: a whole number from 0 to 1000, not 1001"},
-        {R"({"size": -1})", "fields/size: a whole number from 0 to 1000, not -1"},
-        {R"({"spacing": 0})", "fields/spacing: a number from 0.01 to 100, not 0"},
-        {R"({"prefix": ""})", "fields/prefix: a non-empty prefix"},
-        {R"({"size": 600, "spacing": 1})", "/objects/0/components/0: a pool at most 500 m long"},
+        {{{"size", "-1"}}, "fields/size: a whole number from 0 to 1000, not -1"},
+        {{{"spacing", "0"}}, "fields/spacing: a number from 0.01 to 100, not 0"},
+        {{{"prefix", "\"\""}}, "fields/prefix: a non-empty prefix"},
+        {{{"size", "600"}}, "/objects/0/components/0: a pool at most 500 m long"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fields);
+        Comp pool = comp("Pool");
+        for (const auto& [name, value] : c.fields)
+            pool.field(name, Json::raw(value));
+        const SceneData scene = SceneData().object(obj("P").add(pool));
+        SCOPED_TRACE(scene.json());
         TestWorld world;
-        const std::string text = std::string(R"({"objects": [{"name": "P", "components": [)") +
-                                 R"({"type": "Pool", "fields": )" + c.fields + "}]}]}";
         if (*c.error == '\0') {
-            EXPECT_NO_THROW(world.load(text));
+            EXPECT_NO_THROW(world.load(scene));
             continue;
         }
         try {
-            world.load(text);
+            world.load(scene);
             ADD_FAILURE() << "loaded";
         } catch (const SceneLoadError& e) {
             EXPECT_THAT(e.what(), HasSubstr(c.error));
@@ -139,11 +141,10 @@ TEST(Registry, PerFrameHooksRunInDeclaredOrderNotRegistrationOrder) {
 // Deactivates every tagged object it is given; a view of the live index would skip some.
 TEST(SceneQueries, ALoopThatDeactivatesTaggedObjectsSeesEveryOne) {
     TestWorld world;
-    std::string text = R"({"objects": [)";
+    SceneData scene;
     for (int i = 0; i < 6; ++i)
-        text += std::string(i ? "," : "") + R"({"name": "cop)" + std::to_string(i) +
-                R"(", "tag": "Police"})";
-    world.load(text + "]}");
+        scene.object(obj("cop" + std::to_string(i)).tag("Police"));
+    world.load(scene);
     std::vector<GameObject*> police;
     EXPECT_EQ(world.scene().find_all_with_tag("Police", police), 6u);
     int seen = 0;

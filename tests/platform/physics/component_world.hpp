@@ -64,6 +64,7 @@ public:
     }
 
     void load(std::string_view json) { world.load(json); }
+    void load(const SceneData& data) { world.load(data); }
     GameObject& object(std::string_view path) { return world.object(path); }
     template <class T> T& get(std::string_view path) {
         T* c = object(path).get_component<T>();
