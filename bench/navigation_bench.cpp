@@ -7,7 +7,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/navigation/nav_baseline.hpp"
+#include "platform/baselines/nav_baseline.hpp"
 #include "platform/navigation/nav_crowd.hpp"
 #include "platform/navigation/nav_mesh.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"

@@ -9,7 +9,7 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/physics/physics_reference.hpp"
+#include "platform/baselines/physics_reference.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 

@@ -71,44 +71,11 @@ void DispatchList::compact() {
 
 // ---- scene ----------------------------------------------------------------------------------
 
-namespace {
-const char* const kDefaultLayers[32] = {"Default",
-                                        "TransparentFX",
-                                        "Ignore Raycast",
-                                        "",
-                                        "Water",
-                                        "UI",
-                                        "",
-                                        "",
-                                        "Enemy",
-                                        "RagdollLayer",
-                                        "Player",
-                                        "five_star_cop",
-                                        "Ground",
-                                        "Buildings",
-                                        "Vehicles",
-                                        "Trigger",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        ""};
-} // namespace
 
-Scene::Scene(Runtime& runtime) : runtime_(runtime) {
-    for (const char* n : kDefaultLayers)
-        layer_names_.emplace_back(n);
+Scene::Scene(Runtime& runtime) : runtime_(runtime), layer_names_(32) {
+#define HC_LAYER(index, name) layer_names_[index] = name;
+#include "platform/core/default_layers.inc"
+#undef HC_LAYER
 }
 
 Scene::~Scene() {
