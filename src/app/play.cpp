@@ -91,7 +91,7 @@ int run_play(const AppOptions& options) {
     try {
         runtime = make_headless_runtime(ro);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "herocity: %s\n", e.what());
+        std::fprintf(stderr, "herocity: %s\n", one_line(e.what()).c_str());
         return 2;
     }
     current = runtime.get();

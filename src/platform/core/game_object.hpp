@@ -44,6 +44,7 @@ public:
 
     Component& add_component(const TypeInfo& type);
     template <class T> T& add_component();
+    // A view: adding a component changes it, so a loop that adds copies what it needs first.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* get_component(const TypeInfo& type) const;
     template <class T> T* get_component() const;

@@ -76,8 +76,13 @@ public:
 
     // The world handle while the body is simulated (enabled on an active object).
     BodyId id() const { return live_.id; }
-    // Colliders that make up this body's shape.
-    const std::vector<Collider*>& colliders() const { return live_.attached; }
+    // Colliders that make up this body's shape, copied (into `out`, replacing what it held), so
+    // a loop over them may disable or deactivate them.
+    std::size_t colliders(std::vector<Collider*>& out) const {
+        out.assign(live_.attached.begin(), live_.attached.end());
+        return out.size();
+    }
+    std::vector<Collider*> colliders() const { return live_.attached; }
 
     void on_enable() override;
     void on_disable() override;

@@ -40,3 +40,30 @@ TEST(CopiedBodies, ACopyOfAFallingBallHasItsOwnBodyAndStartsAtRest) {
 
 } // namespace
 } // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// A ragdoll-like loop: every collider of a body switched off through the body's list.
+TEST(BodyColliders, ALoopThatDisablesThemSeesEveryOne) {
+    PhysicsWorldTest t;
+    Obj cart = obj("Cart").add(comp("Rigidbody"));
+    for (const char* part : {"Head", "Arm", "Leg", "Foot"})
+        cart.child(obj(part).add(comp("BoxCollider")));
+    t.load(SceneData().object(cart));
+    auto& body = t.get<Rigidbody>("/Cart");
+    ASSERT_EQ(body.colliders().size(), 4u);
+    std::vector<Collider*> parts;
+    int disabled = 0;
+    body.colliders(parts);
+    for (Collider* c : parts) {
+        c->set_enabled(false);
+        ++disabled;
+    }
+    EXPECT_EQ(disabled, 4);
+    EXPECT_TRUE(body.colliders().empty());
+    EXPECT_EQ(t.physics->collider_count(), 0u);
+}
+
+} // namespace
+} // namespace hc::test
