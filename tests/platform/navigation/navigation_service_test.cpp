@@ -248,7 +248,8 @@ TEST_F(NavService, BadNavigationDataIsRefusedAtLoad) {
          "test.json: /objects/0/components/0: navigation settings that can make a mesh (cell "
          "size and cell height must be above zero)"},
         {R"({"type": "NavMeshSettings", "fields": {"max_agents": 0}})",
-         "test.json: /objects/0/components/0: navigation settings with max_agents 1 to 65535"},
+         "test.json: /objects/0/components/0/fields/max_agents: a whole number from 1 to 65535, "
+         "not 0"},
         {R"({"type": "NavMeshAgent", "fields": {"radius": 0}})",
          "test.json: /objects/0/components/0: an agent radius and height above 0"},
         {R"({"type": "NavMeshAgent", "fields": {"speed": -1}})",
