@@ -132,8 +132,9 @@ template <class T> T* GameObject::get_component_in_parent() const {
 template <class T> T& GameObject::add_component() {
     const TypeInfo* info = TypeRegistry::global().find<T>();
     if (!info)
-        throw TypeRegistryError(std::string("add_component of a type never registered (") +
-                                typeid(T).name() + "): register it with TypeRegistry::add");
+        throw TypeRegistryError("add_component of a type never registered (" +
+                                readable_type_name(typeid(T)) +
+                                "): register it with TypeRegistry::add");
     return static_cast<T&>(add_component(*info));
 }
 

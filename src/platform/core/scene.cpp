@@ -71,7 +71,6 @@ void DispatchList::compact() {
 
 // ---- scene ----------------------------------------------------------------------------------
 
-
 Scene::Scene(Runtime& runtime) : runtime_(runtime), layer_names_(32) {
 #define HC_LAYER(index, name) layer_names_[index] = name;
 #include "platform/core/default_layers.inc"

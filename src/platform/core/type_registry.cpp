@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace hc {
 
@@ -31,6 +34,13 @@ std::function<std::string(const void*)> field_range_check(const FieldType& type,
             return {};
         return expected + ", not " + number_text(x, whole);
     };
+}
+
+std::string readable_type_name(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 std::string TypeInfo::validate(const Component& c) const {

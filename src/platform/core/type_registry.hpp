@@ -99,6 +99,9 @@ public:
     using std::logic_error::logic_error;
 };
 
+// The C++ name of a type as written in source ("hc::Recorder"), for messages.
+std::string readable_type_name(const std::type_info& type);
+
 class TypeRegistry {
 public:
     static TypeRegistry& global();

@@ -27,7 +27,13 @@ TEST(Registry, RefusesATakenNameAndASecondNameAndAnUnregisteredType) {
 
     TestWorld world;
     GameObject& o = world.scene().create_object("o");
-    EXPECT_THROW(o.add_component<Unnamed>(), TypeRegistryError);
+    try {
+        o.add_component<Unnamed>();
+        ADD_FAILURE() << "added";
+    } catch (const TypeRegistryError& e) {
+        EXPECT_THAT(e.what(),
+                    HasSubstr("never registered (hc::test::(anonymous namespace)::Unnamed)"));
+    }
     EXPECT_TRUE(o.components().empty());
 }
 
