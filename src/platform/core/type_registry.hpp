@@ -6,7 +6,6 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/service.hpp"
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
