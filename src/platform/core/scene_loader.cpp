@@ -132,19 +132,22 @@ struct SceneLoadJob::Impl {
                 key != "objects" && key != "$schema")
                 fail("/" + escape_pointer_token(key), "no such section (expected scene, layers, "
                                                       "assets, templates or objects)");
-        auto count = [&](auto&& self, const json& list) -> void {
+        // Counted with a stack of lists, not by recursion (the build walks a queue too).
+        std::vector<const json*> lists;
+        for (const char* key : {"templates", "objects"})
+            if (doc.contains(key))
+                lists.push_back(&doc[key]);
+        while (!lists.empty()) {
+            const json& list = *lists.back();
+            lists.pop_back();
             if (!list.is_array())
-                return;
+                continue;
             for (const json& o : list) {
                 ++total_objects;
                 if (o.is_object() && o.contains("children"))
-                    self(self, o["children"]);
+                    lists.push_back(&o["children"]);
             }
-        };
-        if (doc.contains("templates"))
-            count(count, doc["templates"]);
-        if (doc.contains("objects"))
-            count(count, doc["objects"]);
+        }
     }
 
     void load_layers_and_assets() {
