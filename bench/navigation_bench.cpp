@@ -4,10 +4,10 @@
 // whose mesh the Navigation service builds and caches at load, and 500 NavMeshAgent objects
 // moved by the service's frame update, held against a bare crowd on the service's mesh.
 
+#include "platform/baselines/nav_baseline.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/baselines/nav_baseline.hpp"
 #include "platform/navigation/nav_crowd.hpp"
 #include "platform/navigation/nav_mesh.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"

@@ -116,6 +116,13 @@ TEST(SceneFile, LoadsFieldsReferencesAssetsAndLayers) {
     EXPECT_EQ(world.object("/City/Shop").transform().position(), Vec3(1, 2, 3));
 }
 
+TEST(SceneFile, BracketsInsideStringsDoNotCountAsNesting) {
+    TestWorld world;
+    const std::string name = "[{\\\"" + std::string(300, '[') + std::string(300, '{');
+    world.load(SceneData().object(obj(name).child(obj("Inner"))));
+    EXPECT_NE(world.scene().find(name), nullptr);
+}
+
 TEST(SceneFile, AsynchronousLoadHoldsActivationAtNinetyPercent) {
     register_test_types();
     TestWorld world;
