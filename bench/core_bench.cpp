@@ -3,13 +3,13 @@
 // an empty scene, tag search among few against among many objects, and loading a large scene
 // file.
 
-#include "bench_folder.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/type_registry.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -178,9 +178,11 @@ void BM_FindAllWithTagSmallVsLargeScene(benchmark::State& state) {
     auto small = tagged_scene(1'000, 10);
     auto large = tagged_scene(kMany, 10);
     constexpr int kBatch = 1024;
-    auto query = [](const hc::Scene& s) {
+    std::vector<hc::GameObject*> found; // kept across queries, as a caller would
+    auto query = [&found](const hc::Scene& s) {
         int layers = 0;
-        for (hc::GameObject* o : s.find_all_with_tag("Target"))
+        s.find_all_with_tag("Target", found);
+        for (hc::GameObject* o : found)
             layers += o->layer();
         return layers;
     };
@@ -248,7 +250,7 @@ std::string big_scene_text() {
 // time (tearing the runtime down is not timed).
 void BM_LoadSceneFile10kObjects(benchmark::State& state) {
     register_part_type();
-    hc::bench::BenchFolder folder("core-bench");
+    hc::test::TempFolder folder("core-bench");
     const std::string text = big_scene_text();
     std::ofstream(folder.path() / "Big.json", std::ios::binary) << text;
     double total_s = 0;

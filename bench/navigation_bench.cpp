@@ -4,11 +4,10 @@
 // whose mesh the Navigation service builds and caches at load, and 500 NavMeshAgent objects
 // moved by the service's frame update, held against a bare crowd on the service's mesh.
 
-#include "bench_folder.hpp"
+#include "platform/baselines/nav_baseline.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
-#include "platform/navigation/nav_baseline.hpp"
 #include "platform/navigation/nav_crowd.hpp"
 #include "platform/navigation/nav_mesh.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
@@ -17,6 +16,7 @@
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/storage/storage.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -59,7 +59,7 @@ hc::NavGeometry city() {
 
 // One cache folder shared by the benchmarks of a run, removed when the run ends.
 std::filesystem::path bench_dir() {
-    static const hc::bench::BenchFolder folder("nav-bench");
+    static const hc::test::TempFolder folder("nav-bench");
     return folder.path();
 }
 

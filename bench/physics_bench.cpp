@@ -4,12 +4,12 @@
 // go the way the game does: scene objects with collider and body components, queries and
 // steps through the Physics service.
 
+#include "platform/baselines/physics_reference.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/physics/physics_reference.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 

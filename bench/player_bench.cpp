@@ -12,7 +12,6 @@
 //     halves run in the same runtime, in alternating batches, by switching the extra objects'
 //     root on and off between batches (and letting the world settle before timing).
 
-#include "bench_folder.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
@@ -29,6 +28,7 @@
 #include "player/player_tps_controller.hpp"
 #include "player/player_types.hpp"
 #include "state/state_types.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -69,7 +69,7 @@ public:
         ro.data_dir = data_.path();
         rt_ = make_headless_runtime(ro);
         rt_->load_scene_now("Game");
-        input_ = rt_->scene().service<Input>();
+        input_ = rt_->scene().service<ScriptedInput>();
         for (int i = 0; i < 60; ++i) // start-up out of the way
             frame();
     }
@@ -138,9 +138,9 @@ public:
 
 private:
     LogSinkScope quiet_;
-    hc::bench::BenchFolder data_{"player-bench"};
+    hc::test::TempFolder data_{"player-bench"};
     std::unique_ptr<Runtime> rt_;
-    Input* input_ = nullptr;
+    ScriptedInput* input_ = nullptr;
     std::uint64_t frame_ = 0;
     int characters_ = 0;
 };
@@ -249,7 +249,7 @@ void BM_MeleeBlowOnTwoCharacters(benchmark::State& state) {
     game.add_character(at + ahead + side);
     game.add_character(at + ahead - side);
     // Both struck: each hears its impact.
-    const Audio* audio = game.runtime().scene().service<Audio>();
+    const Audio* audio = game.runtime().scene().service<ScriptedAudio>();
     const std::uint64_t heard = audio ? audio->played_count() : 0;
     player.melee_blow("LeftPunchHitAnim");
     if (!audio || audio->played_count() != heard + 2) {

@@ -1,10 +1,10 @@
 // Saved state storage: preference reads and writes, record encoding and record files.
 // Writes include the flush to disk, so they measure the durability cost, not just the code.
 
-#include "bench_folder.hpp"
 #include "platform/storage/nrbf.hpp"
 #include "platform/storage/pref_store.hpp"
 #include "platform/storage/record_files.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -29,7 +29,7 @@ constexpr hc::NrbfMemberShape kGunShape[] = {
 };
 
 void BM_PrefGetInt(benchmark::State& state) {
-    hc::bench::BenchFolder folder("storage-bench");
+    hc::test::TempFolder folder("storage-bench");
     auto store = hc::PrefStore::open(folder.path() / "prefs.sqlite");
     for (int i = 0; i < 100; ++i)
         store->set_int("key" + std::to_string(i), i);
@@ -39,7 +39,7 @@ void BM_PrefGetInt(benchmark::State& state) {
 BENCHMARK(BM_PrefGetInt);
 
 void BM_PrefGetStringMissing(benchmark::State& state) {
-    hc::bench::BenchFolder folder("storage-bench");
+    hc::test::TempFolder folder("storage-bench");
     auto store = hc::PrefStore::open(folder.path() / "prefs.sqlite");
     for (auto _ : state)
         benchmark::DoNotOptimize(store->get_string("Combo2"));
@@ -47,7 +47,7 @@ void BM_PrefGetStringMissing(benchmark::State& state) {
 BENCHMARK(BM_PrefGetStringMissing);
 
 void BM_PrefSetInt(benchmark::State& state) {
-    hc::bench::BenchFolder folder("storage-bench");
+    hc::test::TempFolder folder("storage-bench");
     auto store = hc::PrefStore::open(folder.path() / "prefs.sqlite");
     std::int32_t value = 0;
     for (auto _ : state)
@@ -70,7 +70,7 @@ void BM_NrbfReadGun(benchmark::State& state) {
 BENCHMARK(BM_NrbfReadGun);
 
 void BM_RecordFileWrite(benchmark::State& state) {
-    hc::bench::BenchFolder folder("storage-bench");
+    hc::test::TempFolder folder("storage-bench");
     hc::RecordFiles files(folder.path());
     const hc::NrbfRecord record = gun_record();
     for (auto _ : state)
@@ -79,7 +79,7 @@ void BM_RecordFileWrite(benchmark::State& state) {
 BENCHMARK(BM_RecordFileWrite)->Unit(benchmark::kMicrosecond);
 
 void BM_RecordFileRead(benchmark::State& state) {
-    hc::bench::BenchFolder folder("storage-bench");
+    hc::test::TempFolder folder("storage-bench");
     hc::RecordFiles files(folder.path());
     files.write("Pistol", gun_record());
     for (auto _ : state)

@@ -9,6 +9,8 @@
 
 #include "app/commands.hpp"
 #include "platform/storage/printable.hpp"
+#include "platform/core/json_text.hpp"
+#include "platform/headless/input_script.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,9 +70,12 @@ int main(int argc, char** argv) {
             const char* v = value();
             char* end = nullptr;
             options.seconds = std::strtod(v, &end);
-            if (end == v || *end != '\0' || !(options.seconds > 0) || options.seconds > 1e6) {
-                std::fprintf(stderr, "herocity: --seconds needs a positive number, not \"%s\"\n",
-                             v);
+            if (end == v || *end != '\0' || !(options.seconds > 0) ||
+                !(options.seconds <= hc::kMaxRunSeconds)) {
+                std::fprintf(stderr,
+                             "herocity: --seconds needs a time in seconds above 0 and up to %s, "
+                             "not \"%s\"\n",
+                             hc::max_run_seconds_text().c_str(), v);
                 return 1;
             }
         } else if (arg == "--seed") {
@@ -119,7 +124,8 @@ int main(int argc, char** argv) {
         std::fputs("herocity: --picture-at and --picture-size need --picture FILE.png\n", stderr);
         return 1;
     }
-    // The commands catch what they can name; whatever else escapes still ends in one line.
+    // The commands catch the errors they can name; this is the last stop for anything else, so
+    // the program never ends by an uncaught exception.
     try {
         if (command == "play")
             return hc::run_play(options);

@@ -5,6 +5,7 @@
 #include "app/run_pictures.hpp"
 #include "app/run_report.hpp"
 #include "game/game_types.hpp"
+#include "platform/core/json_text.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -62,7 +63,8 @@ private:
         const char* mark = level == LogLevel::error     ? "error: "
                            : level == LogLevel::warning ? "warning: "
                                                         : "";
-        std::printf("[%7.2f s] %s%.*s\n", t, mark, static_cast<int>(line.size()), line.data());
+        const std::string text = one_line(line); // a name from a file may hold a newline
+        std::printf("[%7.2f s] %s%s\n", t, mark, text.c_str());
     }
 
     const Runtime*& rt_;
@@ -167,7 +169,7 @@ int run_play(const AppOptions& options) {
             if (const std::string failure = storage_failure(*runtime); !failure.empty())
                 return refuse(failure);
             // The player quit from the menu.
-            if (const Device* device = runtime->scene().service<Device>();
+            if (const ScriptedDevice* device = runtime->scene().service<ScriptedDevice>();
                 device && device->quit_requested())
                 break;
             pictures.after_frame(*runtime, events);

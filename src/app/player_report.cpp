@@ -51,7 +51,7 @@ void PlayerReport::take_loadout(const Player_Tps_Controller& p) {
 }
 
 void PlayerReport::count_sounds(Runtime& runtime) {
-    const Audio* audio = runtime.scene().service<Audio>();
+    const ScriptedAudio* audio = runtime.scene().service<ScriptedAudio>();
     if (!audio || audio->played_count() <= sounds_seen_)
         return;
     // The service keeps the latest few; a frame plays far fewer than that.
@@ -71,7 +71,7 @@ void PlayerReport::observe(Runtime& runtime) {
     if (!seen_) {
         first_sight(*p, now);
         // Sounds before the game scene (the menu's) are not the player's.
-        if (const Audio* audio = runtime.scene().service<Audio>())
+        if (const ScriptedAudio* audio = runtime.scene().service<ScriptedAudio>())
             sounds_seen_ = audio->played_count();
     }
     count_sounds(runtime);

@@ -33,6 +33,8 @@ float read_axis(const Input* input, std::string_view name) {
 
 void FreeLookCam::describe(TypeBuilder<FreeLookCam>& b) {
     describe_follower(b);
+    // After the player's controller (order 0): the rig follows where the player ended the frame.
+    b.order(10);
     b.field("m_MoveSpeed", &FreeLookCam::m_MoveSpeed)
         .field("m_TurnSpeed", &FreeLookCam::m_TurnSpeed)
         .field("m_TurnSmoothing", &FreeLookCam::m_TurnSmoothing)

@@ -6,6 +6,7 @@
 
 #include "platform/core/field_group.hpp"
 #include "player/camera_shake_effect_action.hpp"
+#include "player/player_pools.hpp"
 
 #include <array>
 
@@ -137,12 +138,14 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, melee_blood);
     }
     b.field("blood_impact", &P::blood_impact);
-    b.field("blood_impact_amount_for_pooling", &P::blood_impact_amount_for_pooling);
+    b.field("blood_impact_amount_for_pooling", &P::blood_impact_amount_for_pooling)
+        .range(0, kMaxPoolSize);
     b.field("parent_object_in_which_blood_impact_spawned",
             &P::parent_object_in_which_blood_impact_spawned);
     b.field("all_blood_impacts_spawned", &P::all_blood_impacts_spawned);
     b.field("Muzzle_Flashes1", &P::Muzzle_Flashes1);
-    b.field("muzzle_flas_amount_for_pooling", &P::muzzle_flas_amount_for_pooling);
+    b.field("muzzle_flas_amount_for_pooling", &P::muzzle_flas_amount_for_pooling)
+        .range(0, kMaxPoolSize);
     b.field("parent_defined_for_taking_muzzle_flashes",
             &P::parent_defined_for_taking_muzzle_flashes);
     b.field("all_muzzle_flash_spawned", &P::all_muzzle_flash_spawned);

@@ -107,8 +107,8 @@ void P::turn_towards_melee_target() {
     if (!target)
         return;
     // A dead target stays locked, but the player no longer turns to it.
-    const auto health = game_service<CharacterDamage>(scene()).health(target->game_object());
-    if (!health || *health <= 0)
+    const auto left = game_service<CharacterDamage>(scene()).health(target->game_object());
+    if (!left || *left <= 0)
         return;
     Vec3 look = target->position() - transform().position();
     look.y = 0;
@@ -258,8 +258,8 @@ void P::Super_Kick_Event() {
                 body->add_force((direction + Vec3::up() * kKickLift) * kKickSpeed,
                                 ForceMode::velocity_change);
             CarDamage& cars = game_service<CarDamage>(scene());
-            if (const auto health = cars.car_health(car))
-                cars.car_health_add(car, kKickedCarHealth - *health);
+            if (const auto left = cars.car_health(car))
+                cars.car_health_add(car, kKickedCarHealth - *left);
             play_once(audio_source, melee.right_kick_hit_audio);
             game_service<Telemetry>(scene()).event("super_kick", {{"car", car.name()}},
                                                    car.transform().position());

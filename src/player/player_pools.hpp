@@ -12,6 +12,9 @@ namespace hc {
 class GameObject;
 class Scene;
 
+// The most copies a pool is filled with at start (scene data asking for more is refused).
+inline constexpr std::int32_t kMaxPoolSize = 1000;
+
 // Appends `count` copies of `prefab`, each parented to `parent` (the root when null).
 void fill_pool(Scene& scene, const GameObject* prefab, std::int32_t count, GameObject* parent,
                std::vector<Ref<GameObject>>& pool);

@@ -49,7 +49,7 @@ protected:
         world_.emplace(o);
         Scene& s = scene();
         s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        device_ = &s.add_service(std::make_unique<Device>());
+        device_ = &s.add_service(std::make_unique<ScriptedDevice>());
         display_ = &s.add_service(std::make_unique<DisplayAds>(world_->runtime().time()));
         video_ = &s.add_service(std::make_unique<VideoAds>(world_->runtime().time()));
         telemetry_ = &s.add_service(std::make_unique<RecordingTelemetry>());
@@ -64,7 +64,7 @@ protected:
     TestWorld& world() { return *world_; }
     Scene& scene() { return world_->scene(); }
     AdsManager& ads() { return *AdsManager::instance; }
-    Device& device() { return *device_; }
+    ScriptedDevice& device() { return *device_; }
     DisplayAds& display() { return *display_; }
     VideoAds& video() { return *video_; }
     RecordingTelemetry& telemetry() { return *telemetry_; }
@@ -82,7 +82,7 @@ protected:
 private:
     TempDir data_;
     std::optional<TestWorld> world_;
-    Device* device_ = nullptr;
+    ScriptedDevice* device_ = nullptr;
     DisplayAds* display_ = nullptr;
     VideoAds* video_ = nullptr;
     RecordingTelemetry* telemetry_ = nullptr;

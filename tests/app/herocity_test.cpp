@@ -77,6 +77,17 @@ TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
     EXPECT_THAT(lines, ::testing::Contains("  \"" + Enum_save_var::score + "\" = 160000"));
 }
 
+TEST_F(Program, RunLengthsBeyondTheLongestRunAreAUsageError) {
+    for (const char* seconds : {"1e7", "3600.5", "0", "inf", "nan"}) {
+        SCOPED_TRACE(seconds);
+        const RunResult r = play(HEROCITY_SCENES_DIR, {"--seconds", seconds});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("herocity: --seconds needs a time in seconds above 0 and up "
+                                     "to 3600, not \"") +
+                             seconds + "\"\n");
+    }
+}
+
 TEST_F(Program, AnUnusableDataFolderIsRefusedByBothCommands) {
     write_file(data, "not a folder");
     for (const char* command : {"play", "saves"}) {
@@ -106,6 +117,20 @@ void PrintTo(const BadInput& b, std::ostream* os) {
 }
 
 class BadInputs : public Program, public ::testing::WithParamInterface<BadInput> {};
+
+// An object nested 100,000 deep, put before the first object of a scene file, and a script
+// whose events nest as deep.
+std::string deep_chain(int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i)
+        s += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        s += "]}";
+    return s;
+}
+const std::string kDeepObjects = "\"objects\": [" + deep_chain(100'000) + ",";
+const std::string kDeepScript =
+    R"({"events": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
 
 TEST_P(BadInputs, ExitWithStatusTwoAndOneLineNamingTheFileAndThePlace) {
     const BadInput& b = GetParam();
@@ -173,15 +198,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/[0-9]+/components/[0-9]+/type: a known component type "
                  "\\(\"Cash_Managr\" is not\\)",
                  true},
-        BadInput{"number beyond the range of a double", "Menu.json", "\"save\": 0",
-                 "\"save\": 1e999", "/: well-formed JSON \\(.*number overflow.*\\)", false},
-        BadInput{"script time beyond the range of a double", "script.json", "",
-                 R"({"events": [{"at": 1e999, "click": "Play"}]})",
-                 "/: well-formed JSON \\(.*number overflow.*\\)", false},
         BadInput{"malformed script", "script.json", "", R"({"events": [{"at": 1, "click": }]})",
                  "/: well-formed JSON .*", false},
         BadInput{"script event of the wrong type", "script.json", "",
-                 R"({"events": [{"at": "soon", "click": "Play"}]})", "/events/0/at: .+", false}),
+                 R"({"events": [{"at": "soon", "click": "Play"}]})", "/events/0/at: .+", false},
+        BadInput{"number beyond a double in a scene", "Menu.json", "\"save\": 0", "\"save\": 1e999",
+                 "/: numbers within the range of a double \\(1e999 at line @LINE, column "
+                 "[0-9]+ is not\\)",
+                 false},
+        BadInput{"number beyond a double in a script", "script.json", "",
+                 R"({"events": [{"at": 1, "axis": "Vertical", "value": -2e400}]})",
+                 "/: numbers within the range of a double \\(-?2e400 at line 1, column "
+                 "[0-9]+ is not\\)",
+                 false},
+        BadInput{"float field beyond a float", "Menu.json", "\"fill_amount\": 0.0",
+                 "\"fill_amount\": 1e39",
+                 "/objects/[0-9]+/(children/[0-9]+/)+components/[0-9]+/fields/fill_amount: a "
+                 "number within the range of a float, not 1e\\+?39",
+                 false},
+        BadInput{"pool size beyond its maximum", "Game.json",
+                 "\"blood_impact_amount_for_pooling\": 3",
+                 "\"blood_impact_amount_for_pooling\": 2000000000",
+                 "/objects/[0-9]+/components/[0-9]+/fields/blood_impact_amount_for_pooling: a "
+                 "whole number from 0 to 1000, not 2000000000",
+                 true},
+        BadInput{"objects nested 100,000 deep", "Menu.json", "\"objects\": [", kDeepObjects.c_str(),
+                 "/: arrays and objects nested at most 256 deep \\(deeper at line @LINE, "
+                 "column [0-9]+\\)",
+                 false},
+        BadInput{"script nested 100,000 deep", "script.json", "", kDeepScript.c_str(),
+                 "/: arrays and objects nested at most 256 deep \\(deeper at line 1, column "
+                 "267\\)",
+                 false},
+        BadInput{"script time beyond a run", "script.json", "",
+                 R"({"events": [{"at": 1, "click": "Play"}, {"at": 3e9, "press": "Jump"}]})",
+                 "/events/1/at: a time in seconds from 0 to 3600", false},
+        BadInput{"script time of hours", "script.json", "",
+                 R"({"events": [{"at": 1e7, "press": "Jump"}]})",
+                 "/events/0/at: a time in seconds from 0 to 3600", false},
+        BadInput{"object key with a newline", "Menu.json", "\"save\": 0", "\"sa\\nve\": 0",
+                 "/objects/[0-9]+/components/[0-9]+/fields/sa\\\\nve: a field of save_splash "
+                 "\\(it has no field \"sa\\\\nve\"\\)",
+                 false}),
     [](const ::testing::TestParamInfo<BadInput>& info) {
         std::string name = info.param.label;
         for (char& c : name)

@@ -44,7 +44,6 @@ protected:
             return true;
         }();
         (void)once;
-        scene().add_service(std::make_unique<Animation>());
     }
     Animator& dummy() { return *object("/Dummy").get_component<Animator>(); }
     Melee_combat_system_market_ui& reel() {

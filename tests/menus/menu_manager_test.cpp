@@ -183,8 +183,8 @@ TEST_F(MenuManager, PagesPromptsExitAndQuit) {
     menu().ok();
     EXPECT_FALSE(shown("/Internet"));
     menu().play_btn_sound();
-    ASSERT_EQ(scene().service<Audio>()->recent().size(), 1u);
-    EXPECT_EQ(scene().service<Audio>()->recent()[0].clip, "click");
+    ASSERT_EQ(scene().service<ScriptedAudio>()->recent().size(), 1u);
+    EXPECT_EQ(scene().service<ScriptedAudio>()->recent()[0].clip, "click");
     menu().Exit_Game();
     EXPECT_TRUE(shown("/Exit"));
     EXPECT_FALSE(device().quit_requested());

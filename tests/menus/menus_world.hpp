@@ -6,6 +6,7 @@
 #include "ads/ads_manager.hpp"
 #include "ads/ads_types.hpp"
 #include "menus/menus_types.hpp"
+#include "platform/animation/animation.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
@@ -50,8 +51,9 @@ protected:
         world_.emplace(o);
         Scene& s = scene();
         s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        s.add_service(std::make_unique<Audio>());
-        device_ = &s.add_service(std::make_unique<Device>());
+        s.add_service(std::make_unique<ScriptedAudio>());
+        s.add_service(std::make_unique<Animation>());
+        device_ = &s.add_service(std::make_unique<ScriptedDevice>());
         display_ = &s.add_service(std::make_unique<DisplayAds>(world_->runtime().time()));
         video_ = &s.add_service(std::make_unique<VideoAds>(world_->runtime().time()));
         telemetry_ = &s.add_service(std::make_unique<RecordingTelemetry>());
@@ -72,7 +74,7 @@ protected:
     bool click(std::string_view path) { return object(path).get_component<Button>()->click(); }
     PrefStore& prefs() { return scene().service<Storage>()->prefs(); }
     std::int32_t money() { return prefs().get_int("money"); }
-    Device& device() { return *device_; }
+    ScriptedDevice& device() { return *device_; }
     DisplayAds& display() { return *display_; }
     VideoAds& video() { return *video_; }
     RecordingTelemetry& telemetry() { return *telemetry_; }
@@ -81,7 +83,7 @@ protected:
 private:
     TempDir data_;
     std::optional<TestWorld> world_;
-    Device* device_ = nullptr;
+    ScriptedDevice* device_ = nullptr;
     DisplayAds* display_ = nullptr;
     VideoAds* video_ = nullptr;
     RecordingTelemetry* telemetry_ = nullptr;

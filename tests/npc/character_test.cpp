@@ -99,7 +99,7 @@ TEST_F(NpcTest, AnAttackAlertsTheNeighbourhoodAndTheCharacterItself) {
     thug.can_fight = false, thug.can_shoot_short_guns = false, thug.can_shoot_big_guns = true;
     EnemySubscribe& far = person("Far");
     far.run_away = true, far.can_fight = false;
-    const auto sounds_before = world.scene().service<Audio>()->played_count();
+    const auto sounds_before = world.scene().service<ScriptedAudio>()->played_count();
 
     game_service<CharacterDamage>(world.scene())
         .which_action_behaviour_should_perform_next(object("/Victim"), object("/Hero"), 30);
@@ -108,7 +108,7 @@ TEST_F(NpcTest, AnAttackAlertsTheNeighbourhoodAndTheCharacterItself) {
     EXPECT_EQ(brave.target.get(), &object("/Hero").transform());
     EXPECT_EQ(thug.ai_behaviour_action, Act::Melee_Fight_and_shooting);
     EXPECT_EQ(far.ai_behaviour_action, Act::Wander) << "beyond the radius";
-    EXPECT_EQ(world.scene().service<Audio>()->played_count() - sounds_before, 3u)
+    EXPECT_EQ(world.scene().service<ScriptedAudio>()->played_count() - sounds_before, 3u)
         << "one shout per alerted character";
 
     // Once per enabling: a second attack alerts nobody again.

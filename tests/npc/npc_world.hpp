@@ -171,7 +171,7 @@ protected:
         Scene& s = world.scene();
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Animation>());
-        s.add_service(std::make_unique<Audio>());
+        s.add_service(std::make_unique<ScriptedAudio>());
         s.add_service(std::make_unique<EventRecorder>(events));
         s.add_service(std::make_unique<StarsFake>(stars));
     }

@@ -139,11 +139,11 @@ protected:
         world_.emplace(o);
         Scene& s = world_->scene();
         s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        s.add_service(std::make_unique<Input>(world_->runtime().time()));
-        s.add_service(std::make_unique<Audio>());
+        s.add_service(std::make_unique<ScriptedInput>(world_->runtime().time()));
+        s.add_service(std::make_unique<ScriptedAudio>());
         s.add_service(std::make_unique<Animation>());
         s.add_service(std::make_unique<Physics>(s));
-        s.add_service(std::make_unique<Device>());
+        s.add_service(std::make_unique<ScriptedDevice>());
         s.add_service(std::make_unique<BikeSwitcher>());
         install_fake_game_services(s, fakes);
     }
@@ -157,7 +157,7 @@ protected:
 
     TestWorld& world() { return *world_; }
     Scene& scene() { return world_->scene(); }
-    Input& input() { return *scene().service<Input>(); }
+    ScriptedInput& input() { return *scene().service<ScriptedInput>(); }
     GameObject& object(std::string_view path) { return world_->object(path); }
     Player_Tps_Controller& player() {
         return *object("/Player").get_component<Player_Tps_Controller>();
@@ -179,7 +179,7 @@ protected:
     // Sounds played so far, as "source:clip".
     std::vector<std::string> sounds() {
         std::vector<std::string> out;
-        for (const PlayedSound& p : scene().service<Audio>()->recent())
+        for (const PlayedSound& p : scene().service<ScriptedAudio>()->recent())
             out.push_back(p.object + ":" + p.clip);
         return out;
     }

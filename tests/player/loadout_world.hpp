@@ -194,8 +194,8 @@ protected:
         world_.emplace(o);
         Scene& s = world_->scene();
         s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        s.add_service(std::make_unique<Input>(world_->runtime().time()));
-        s.add_service(std::make_unique<Audio>());
+        s.add_service(std::make_unique<ScriptedInput>(world_->runtime().time()));
+        s.add_service(std::make_unique<ScriptedAudio>());
         s.add_service(std::make_unique<Animation>());
         s.add_service(std::make_unique<Physics>(s));
         install_fake_game_services(s, links);
@@ -249,7 +249,7 @@ protected:
     // Sounds played so far, as "source:clip".
     std::vector<std::string> sounds() {
         std::vector<std::string> out;
-        for (const PlayedSound& s : scene().service<Audio>()->recent())
+        for (const PlayedSound& s : scene().service<ScriptedAudio>()->recent())
             out.push_back(s.object + ":" + s.clip);
         return out;
     }

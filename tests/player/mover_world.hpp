@@ -54,7 +54,7 @@ protected:
         Scene& s = world.scene();
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Animation>());
-        s.add_service(std::make_unique<Input>(world.runtime().time()));
+        s.add_service(std::make_unique<ScriptedInput>(world.runtime().time()));
         install_fake_game_services(s, fakes);
     }
 
@@ -91,7 +91,7 @@ protected:
     Rigidbody& body() { return *hero().get_component<Rigidbody>(); }
     CapsuleCollider& capsule() { return *hero().get_component<CapsuleCollider>(); }
     Animator& animator() { return *hero().get_component<Animator>(); }
-    Input& input() { return world.scene().input(); }
+    ScriptedInput& input() { return *world.scene().service<ScriptedInput>(); }
 
     GameServiceCalls fakes; // outlives the world, whose services write into it
     TestWorld world;

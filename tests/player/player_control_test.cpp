@@ -482,7 +482,7 @@ TEST_F(ControlTest, AnimationEventsAndButtonsPlayTheirClipOnce) {
 
 TEST_F(ControlTest, RateUsOpensTheStorePage) {
     start();
-    Device& device = *scene().service<Device>();
+    ScriptedDevice& device = *scene().service<ScriptedDevice>();
     device.store_page = "https://store.example/apps/test";
     ASSERT_TRUE(player().call_message("RateUs"));
     EXPECT_EQ(device.opened(), std::vector<std::string>{"https://store.example/apps/test"});

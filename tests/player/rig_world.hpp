@@ -35,14 +35,14 @@ protected:
         }();
         (void)registered;
         Scene& s = world.scene();
-        s.add_service(std::make_unique<Input>(world.runtime().time()));
+        s.add_service(std::make_unique<ScriptedInput>(world.runtime().time()));
         s.add_service(std::make_unique<Physics>(s));
         s.add_service(std::make_unique<Animation>());
         install_fake_game_services(s, fakes);
     }
 
     Scene& scene() { return world.scene(); }
-    Input& input() { return *scene().service<Input>(); }
+    ScriptedInput& input() { return *scene().service<ScriptedInput>(); }
     GameObject& object(std::string_view path) { return world.object(path); }
     template <class T> T& component(std::string_view path) {
         T* c = world.object(path).get_component<T>();

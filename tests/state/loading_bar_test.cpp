@@ -8,18 +8,17 @@ namespace hc::test {
 namespace {
 
 // A menu holding a loading panel (inactive until the test shows it) with an empty bar.
-std::string menu_with_loading_panel(const std::string& scene_name, bool active = false) {
-    return R"({"objects": [
-        {"name": "Main menu"},
-        {"name": "Canvas", "children": [
-            {"name": "Loading", "id": "loading", "active": )" +
-           std::string(active ? "true" : "false") + R"(, "components": [
-                {"type": "Change_Scene_Loading_bar", "fields": {
-                    "loadingProgbar": "#bar", "scene_name": ")" +
-           scene_name + R"("}}],
-             "children": [{"name": "Bar", "id": "bar", "components": [
-                {"type": "Image", "fields": {"fill_amount": 0.0}}]}]}]}
-    ]})";
+SceneData menu_with_loading_panel(const std::string& scene_name, bool active = false) {
+    return SceneData()
+        .object(obj("Main menu"))
+        .object(obj("Canvas").child(
+            obj("Loading")
+                .id("loading")
+                .active(active)
+                .add(comp("Change_Scene_Loading_bar")
+                         .field("loadingProgbar", ref("bar"))
+                         .field("scene_name", scene_name))
+                .child(obj("Bar").id("bar").add(comp("Image").field("fill_amount", 0.0)))));
 }
 
 constexpr const char* kGame = R"({"objects": [

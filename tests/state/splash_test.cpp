@@ -8,16 +8,16 @@ namespace hc::test {
 namespace {
 
 // The start-up part of the menu scene: the marker, the splash and the (hidden) main menu.
-std::string menu_scene(int save = 0) {
-    return R"({"objects": [
-        {"name": "Startup", "components": [
-            {"type": "save_splash", "fields": {"splash": "#splash", "menu": "#menu", "save": )" +
-           std::to_string(save) + R"(}}]},
-        {"name": "Canvas", "children": [
-            {"name": "Splash", "id": "splash", "components": [
-                {"type": "splash_screen_script", "fields": {"main_menu_things": "#menu"}}]},
-            {"name": "Main menu", "id": "menu", "active": false}]}
-    ]})";
+SceneData menu_scene(int save = 0) {
+    return SceneData()
+        .object(obj("Startup").add(comp("save_splash")
+                                       .field("splash", ref("splash"))
+                                       .field("menu", ref("menu"))
+                                       .field("save", save)))
+        .object(obj("Canvas")
+                    .child(obj("Splash").id("splash").add(
+                        comp("splash_screen_script").field("main_menu_things", ref("menu"))))
+                    .child(obj("Main menu").id("menu").active(false)));
 }
 
 constexpr const char* kElsewhere = R"({"objects": [{"name": "Elsewhere"}]})";

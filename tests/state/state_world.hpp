@@ -3,13 +3,9 @@
 // and a temporary scenes folder, with the services a headless run installs. launch() again
 // starts the next run of the game on the same saved state.
 
-#include "platform/core/scene.hpp"
-#include "platform/sdk/analytics.hpp"
-#include "platform/storage/storage.hpp"
-#include "platform/ui/audio.hpp"
-#include "platform/ui/input.hpp"
 #include "platform/ui/ui_types.hpp"
 #include "state/state_types.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <fstream>
@@ -36,13 +32,10 @@ protected:
         RuntimeOptions o;
         o.data_dir = data_.path();
         o.scenes_dir = scenes_.path();
-        world_.emplace(o);
+        world_.emplace(std::initializer_list<Install>{install::storage, install::input,
+                                                      install::audio, install::analytics},
+                       o);
         Runtime& rt = world_->runtime();
-        Scene& s = rt.scene();
-        s.add_service(std::make_unique<Storage>(o.data_dir, rt.settings().record_library()));
-        s.add_service(std::make_unique<Input>(rt.time()));
-        s.add_service(std::make_unique<Audio>());
-        s.add_service(std::make_unique<Analytics>());
         entered_.clear();
         rt.on_scene_entered = [this](const std::string& name) { entered_.push_back(name); };
     }
@@ -50,13 +43,16 @@ protected:
     TestWorld& world() { return *world_; }
     Runtime& runtime() { return world_->runtime(); }
     Scene& scene() { return world_->scene(); }
-    PrefStore& prefs() { return scene().service<Storage>()->prefs(); }
-    Analytics& analytics() { return *scene().service<Analytics>(); }
+    PrefStore& prefs() { return scene().prefs(); }
+    ScriptedAnalytics& analytics() { return world_->service<ScriptedAnalytics>(); }
     // Names of the scenes entered through the runtime since the last launch().
     const std::vector<std::string>& entered() const { return entered_; }
 
     void write_scene(const std::string& name, const std::string& json) {
         std::ofstream(scenes_.path() / (name + ".json")) << json;
+    }
+    void write_scene(const std::string& name, const SceneData& data) {
+        write_scene(name, data.json());
     }
 
     template <class T> T& component(std::string_view path) {

@@ -3,33 +3,33 @@
 #include "platform/core/random.hpp"
 #include "platform/core/statics.hpp"
 
-#include <atomic>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace hc::test {
 
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
+namespace {
+std::string current_test_name() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "herocity-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                       "-" + (info ? info->name() : "x");
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    path_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    return info ? info->name() : "test";
+}
+} // namespace
+
+TempDir::TempDir() : TempFolder(current_test_name()) {}
+
+RuntimeOptions TestWorld::with_data_dir(RuntimeOptions o, std::optional<TempDir>& own) {
+    if (o.data_dir.empty()) {
+        own.emplace();
+        o.data_dir = own->path();
+    }
+    return o;
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-TestWorld::TestWorld(RuntimeOptions options) : runtime_(std::move(options)) {
+TestWorld::TestWorld(std::initializer_list<Install> services, RuntimeOptions options)
+    : runtime_(with_data_dir(std::move(options), own_data_)) {
     reset_statics();
     Random::reset_for_tests();
+    for (Install install : services)
+        install(runtime_);
 }
 
 TestWorld::~TestWorld() {

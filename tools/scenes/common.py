@@ -4,26 +4,18 @@ A scene is plain data: objects with a name, optional id/tag/layer/active/positio
 scale, components (type, fields) and children. References are "#id" or "/path/to/object".
 """
 
-# The runtime's default layer table (src/platform/core/scene.cpp).
+import pathlib
+import re
+
+# The runtime's default layer table, read from the one file that holds it.
+_LAYER_FILE = pathlib.Path(__file__).resolve().parents[2] / "src/platform/core/default_layers.inc"
 LAYERS = {
-    "Default": 0,
-    "TransparentFX": 1,
-    "Ignore Raycast": 2,
-    "Water": 4,
-    "UI": 5,
-    "Enemy": 8,
-    "RagdollLayer": 9,
-    "Player": 10,
-    "five_star_cop": 11,
-    "Ground": 12,
-    "Buildings": 13,
-    "Vehicles": 14,
-    "Trigger": 15,
-    # Added by the game scene's layer table: the nodes of walking and driving paths.
-    "HumanPath": 16,
-    "CarPathForward": 17,
-    "CarPathBackward": 18,
+    name: int(index)
+    for index, name in re.findall(r'^HC_LAYER\((\d+), "([^"]*)"\)', _LAYER_FILE.read_text(), re.M)
 }
+# Layers the game scene adds in its own layer table: the nodes of walking and driving paths.
+SCENE_LAYERS = {"HumanPath": 16, "CarPathForward": 17, "CarPathBackward": 18}
+LAYERS.update(SCENE_LAYERS)
 
 
 def mask(*names):

@@ -9,10 +9,10 @@ health component (before the character component: its refill runs first on activ
 the character component. Guns hang hidden under the right hand; their object names are the
 animator bools of their poses."""
 
-from .common import comp, mask, obj, ref
+from .common import SCENE_LAYERS, comp, mask, obj, ref
 
 # Path layers added to the game scene's layer table.
-PATH_LAYERS = {"HumanPath": 16, "CarPathForward": 17, "CarPathBackward": 18}
+PATH_LAYERS = SCENE_LAYERS
 
 ENEMY_MASK = mask("Enemy")
 # What a character's shots meet: the player, the ground, buildings and cars.

@@ -8,7 +8,7 @@
 namespace hc {
 
 Animation& Scene::animation() const {
-    return *service<Animation>();
+    return required_service<Animation>();
 }
 
 void Animation::animate(Scene&, float dt) {

@@ -14,6 +14,7 @@ class Animator;
 
 class Animation : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Animation";
     void animate(Scene& scene, float dt) override;
 
     // Animators that are enabled on active objects.

@@ -74,10 +74,6 @@ std::string in_quotes(std::string_view s) {
 
 } // namespace
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller(other.controller), apply_root_motion(other.apply_root_motion),
-      speed(other.speed) {}
-
 Animator::~Animator() {
     if (service_)
         service_->remove(*this);
@@ -87,6 +83,7 @@ void Animator::describe(TypeBuilder<Animator>& b) {
     b.field("controller", &Animator::controller)
         .field("apply_root_motion", &Animator::apply_root_motion)
         .field("speed", &Animator::speed);
+    b.validate(&Animator::validate).needs<Animation>();
 }
 
 std::string Animator::validate(const Component& c) {
@@ -315,7 +312,6 @@ void Animator::move_root(bool turned) {
 
 void register_animation_types() {
     TypeRegistry::global().add<Animator>("Animator");
-    register_component_validator("Animator", &Animator::validate);
     register_asset_loader(AnimatorController::kKind,
                           [](const std::string&, std::string_view json, const std::string& file,
                              const std::string& pointer) -> std::shared_ptr<const Asset> {

@@ -32,8 +32,6 @@ public:
     float speed = 1; // playback speed, >= 0
 
     Animator() = default;
-    // A copy starts from the controller's defaults with its own bindings.
-    Animator(const Animator& other);
     ~Animator() override;
 
     static void describe(TypeBuilder<Animator>& b);

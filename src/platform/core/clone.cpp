@@ -1,5 +1,7 @@
-// Copying objects and templates: the hierarchy, the components' fields, and references inside
-// the copy remapped to the copy.
+// Copying objects and templates: the hierarchy, the components' registered fields, and
+// references inside the copy remapped to the copy. A copy is made fresh by its type and given
+// the original's fields one by one, so nothing a component keeps at run time (handles into a
+// service, counters, cached lookups) is carried over.
 
 #include "platform/core/scene.hpp"
 
@@ -56,8 +58,13 @@ void Scene::clone_into(const GameObject& src, GameObject& dst,
     for (const auto& c : src.components_) {
         if (c->destroy_pending_)
             continue;
-        std::unique_ptr<Component> copy = c->type().clone(*c);
-        copy->type_ = c->type_;
+        const TypeInfo& type = c->type();
+        std::unique_ptr<Component> copy = type.create();
+        copy->type_ = &type;
+        copy->enabled_ = c->enabled_;
+        auto* from = const_cast<Component*>(c.get()); // read through the accessors only
+        for (const FieldInfo& f : type.fields)
+            f.type->copy(f.access(copy.get()), f.access(from));
         map.emplace_back(c.get(), copy.get());
         dst.attach(std::move(copy));
     }

@@ -7,8 +7,6 @@
 
 namespace hc {
 
-Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-
 Component::~Component() = default;
 
 Transform& Component::transform() const {

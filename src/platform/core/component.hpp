@@ -22,7 +22,8 @@ struct Collision;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component& o);
+    // Copies of objects copy registered fields only (see Scene::instantiate).
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 

@@ -44,6 +44,7 @@ public:
 
     Component& add_component(const TypeInfo& type);
     template <class T> T& add_component();
+    // A view: adding a component changes it, so a loop that adds copies what it needs first.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* get_component(const TypeInfo& type) const;
     template <class T> T* get_component() const;
@@ -131,7 +132,9 @@ template <class T> T* GameObject::get_component_in_parent() const {
 template <class T> T& GameObject::add_component() {
     const TypeInfo* info = TypeRegistry::global().find<T>();
     if (!info)
-        info = &TypeRegistry::global().add<T>(typeid(T).name());
+        throw TypeRegistryError("add_component of a type never registered (" +
+                                readable_type_name(typeid(T)) +
+                                "): register it with TypeRegistry::add");
     return static_cast<T&>(add_component(*info));
 }
 

@@ -46,11 +46,20 @@ struct FieldInfo {
     std::string name;
     const FieldType* type = nullptr;
     std::function<void*(void* owner)> access;
+    // Optional check of a loaded value: empty when fine, else what was expected.
+    std::function<std::string(const void* value)> check;
 };
+
+// A check that an int32 or float field lies in [lo, hi].
+std::function<std::string(const void*)> field_range_check(const FieldType& type, double lo,
+                                                          double hi);
 
 struct FieldType {
     FieldKind kind{};
     std::string display; // "int", "float", "list of Guns", ...
+    // Assigns the value at `from` to the one at `to` (both of this type); copies of templates
+    // are made of these alone.
+    void (*copy)(void* to, const void* from) = nullptr;
     // enumeration: the names of the values 0, 1, 2, ...
     std::vector<std::string> enum_names;
     // component_ref: the target component type, resolved through the registry
@@ -110,6 +119,9 @@ private:
 namespace detail {
 template <class T> FieldType make_field_type() {
     FieldType t;
+    t.copy = [](void* to, const void* from) {
+        *static_cast<T*>(to) = *static_cast<const T*>(from);
+    };
     if constexpr (std::is_same_v<T, bool>) {
         t.kind = FieldKind::boolean, t.display = "bool";
     } else if constexpr (std::is_same_v<T, std::int32_t>) {

@@ -16,6 +16,12 @@ void DispatchList::add(Component& c) {
     if (by_type_.size() <= t)
         by_type_.resize(t + 1);
     auto& list = by_type_[t];
+    if (list.empty() && list.capacity() == 0) {
+        // The type's first entry in this list: give its bucket a place in the run order.
+        new_types_.push_back(t);
+        if (iterating_ == 0)
+            merge_new_types();
+    }
     c.list_slot_[hook_] = static_cast<std::int32_t>(list.size());
     list.push_back(&c);
     ++count_;
@@ -40,6 +46,20 @@ void DispatchList::remove(Component& c) {
     list.pop_back();
 }
 
+void DispatchList::merge_new_types() {
+    const auto& types = TypeRegistry::global().types();
+    for (std::uint32_t t : new_types_) {
+        if (std::find(sequence_.begin(), sequence_.end(), t) != sequence_.end())
+            continue;
+        auto before = [&](std::uint32_t a, std::uint32_t b) {
+            const std::int32_t oa = types[a]->order, ob = types[b]->order;
+            return oa != ob ? oa < ob : a < b;
+        };
+        sequence_.insert(std::upper_bound(sequence_.begin(), sequence_.end(), t, before), t);
+    }
+    new_types_.clear();
+}
+
 void DispatchList::compact() {
     dirty_ = false;
     for (auto& list : by_type_) {
@@ -51,44 +71,10 @@ void DispatchList::compact() {
 
 // ---- scene ----------------------------------------------------------------------------------
 
-namespace {
-const char* const kDefaultLayers[32] = {"Default",
-                                        "TransparentFX",
-                                        "Ignore Raycast",
-                                        "",
-                                        "Water",
-                                        "UI",
-                                        "",
-                                        "",
-                                        "Enemy",
-                                        "RagdollLayer",
-                                        "Player",
-                                        "five_star_cop",
-                                        "Ground",
-                                        "Buildings",
-                                        "Vehicles",
-                                        "Trigger",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        "",
-                                        ""};
-} // namespace
-
-Scene::Scene(Runtime& runtime) : runtime_(runtime) {
-    for (const char* n : kDefaultLayers)
-        layer_names_.emplace_back(n);
+Scene::Scene(Runtime& runtime) : runtime_(runtime), layer_names_(32) {
+#define HC_LAYER(index, name) layer_names_[index] = name;
+#include "platform/core/default_layers.inc"
+#undef HC_LAYER
 }
 
 Scene::~Scene() {
@@ -370,16 +356,29 @@ GameObject* Scene::find(std::string_view name) const {
     return nullptr;
 }
 
-GameObject* Scene::find_with_tag(std::string_view tag) const {
-    auto list = find_all_with_tag(tag);
-    return list.empty() ? nullptr : list.front();
+bool Scene::has_service(bool (*is)(const Service&)) const {
+    for (const auto& entry : services_)
+        if (is(*entry.second))
+            return true;
+    return false;
 }
 
-std::span<GameObject* const> Scene::find_all_with_tag(std::string_view tag) const {
+GameObject* Scene::find_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
-    if (it == tags_.end())
-        return {};
-    return {it->second.data(), it->second.size()};
+    return it == tags_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+std::size_t Scene::find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    if (auto it = tags_.find(tag); it != tags_.end())
+        out.assign(it->second.begin(), it->second.end());
+    return out.size();
+}
+
+std::vector<GameObject*> Scene::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    find_all_with_tag(tag, out);
+    return out;
 }
 
 GameObject* Scene::find_path(std::string_view path) const {

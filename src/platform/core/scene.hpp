@@ -7,6 +7,7 @@
 #include "platform/core/scheduler.hpp"
 #include "platform/core/service.hpp"
 
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,7 +28,8 @@ class Input;
 class Audio;
 class PrefStore;
 
-// One list per per-frame hook, bucketed by type; entries are removed lazily while iterating.
+// One list per per-frame hook, bucketed by type and run in the types' declared order (then
+// registration order); entries are removed lazily while iterating.
 class DispatchList {
 public:
     explicit DispatchList(int hook_index) : hook_(hook_index) {}
@@ -38,8 +40,12 @@ public:
 
 private:
     void compact();
+    void merge_new_types();
     int hook_;
-    std::vector<std::vector<Component*>> by_type_;
+    // A deque keeps each bucket in place when a bucket of a new type is added mid-run.
+    std::deque<std::vector<Component*>> by_type_;
+    std::vector<std::uint32_t> sequence_;  // type ids with a bucket, in run order
+    std::vector<std::uint32_t> new_types_; // buckets made during a run, sequenced after it
     std::size_t count_ = 0;
     int iterating_ = 0;
     bool dirty_ = false;
@@ -51,8 +57,9 @@ template <class F> void DispatchList::run(F&& call) {
     // pointer and flags straddle a line for most allocation offsets.
     constexpr std::size_t ahead = 16;
     ++iterating_;
-    for (std::size_t t = 0; t < by_type_.size(); ++t) {
-        auto& list = by_type_[t];
+    const std::size_t types = sequence_.size();
+    for (std::size_t s = 0; s < types; ++s) {
+        auto& list = by_type_[sequence_[s]];
         const std::size_t n = list.size(); // entries added during the loop wait for next time
         for (std::size_t i = 0; i < n; ++i) {
             if (i + ahead < n)
@@ -65,8 +72,12 @@ template <class F> void DispatchList::run(F&& call) {
                 call(*c);
         }
     }
-    if (--iterating_ == 0 && dirty_)
-        compact();
+    if (--iterating_ == 0) {
+        if (!new_types_.empty())
+            merge_new_types();
+        if (dirty_)
+            compact();
+    }
 }
 
 class Scene {
@@ -82,8 +93,13 @@ public:
     Settings& settings() const;
     const std::string& name() const { return name_; }
 
-    // Services. Each service module defines its accessor (scene.physics() and so on).
+    // Services. service<S>() is null when none is installed; required_service<S>() and the
+    // accessors (scene.physics() and so on, each defined by its service's module) throw
+    // MissingServiceError naming it.
     template <class S> S* service() const;
+    template <class S> S& required_service() const;
+    // Whether a service passing `is` is installed.
+    bool has_service(bool (*is)(const Service&)) const;
     template <class S> S& add_service(std::unique_ptr<S> s);
     Physics& physics() const;
     Navigation& navigation() const;
@@ -109,10 +125,17 @@ public:
     // Searches over active objects.
     GameObject* find(std::string_view name) const;
     GameObject* find_with_tag(std::string_view tag) const;
-    std::span<GameObject* const> find_all_with_tag(std::string_view tag) const;
+    // The active objects with this tag, copied into `out` (replacing what it held), so a loop
+    // over them may deactivate or retag them; returns their count. Keep `out` across frames
+    // and the query allocates nothing once it is large enough.
+    std::size_t find_all_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // The first active object with this tag that `pred` accepts, or null; `pred` only reads.
+    template <class Pred> GameObject* find_with_tag_if(std::string_view tag, Pred&& pred) const;
     // Object by absolute path "/Root/Child"; also finds inactive objects.
     GameObject* find_path(std::string_view path) const;
-    // Root objects of the live tree, in sibling order.
+    // Root objects of the live tree, in sibling order: a view, changed by creating, copying or
+    // reparenting objects, so a loop that does those copies it first.
     const std::vector<Transform*>& root_transforms() const { return roots_; }
     std::size_t object_count() const { return objects_.size(); }
 
@@ -205,6 +228,16 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
 };
 
+template <class Pred> GameObject* Scene::find_with_tag_if(std::string_view tag, Pred&& pred) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end())
+        return nullptr;
+    for (GameObject* o : it->second)
+        if (pred(static_cast<const GameObject&>(*o)))
+            return o;
+    return nullptr;
+}
+
 template <class S> S* Scene::service() const {
     for (const auto& [type, s] : services_)
         if (type == std::type_index(typeid(S)))
@@ -213,6 +246,12 @@ template <class S> S* Scene::service() const {
         if (auto* s = dynamic_cast<S*>(entry.second.get()))
             return s;
     return nullptr;
+}
+
+template <class S> S& Scene::required_service() const {
+    if (S* s = service<S>())
+        return *s;
+    throw MissingServiceError(S::kServiceName);
 }
 
 template <class S> S& Scene::add_service(std::unique_ptr<S> s) {

@@ -25,11 +25,6 @@ std::map<std::string, AssetLoader>& asset_loaders() {
     return loaders;
 }
 
-std::map<std::string, ComponentValidator>& validators() {
-    static std::map<std::string, ComponentValidator> v;
-    return v;
-}
-
 std::string describe(const json& j) {
     switch (j.type()) {
     case json::value_t::null:
@@ -68,10 +63,6 @@ std::string escape_pointer_token(std::string_view s) {
 
 void register_asset_loader(std::string section, AssetLoader loader) {
     asset_loaders()[std::move(section)] = std::move(loader);
-}
-
-void register_component_validator(std::string type_name, ComponentValidator v) {
-    validators()[std::move(type_name)] = std::move(v);
 }
 
 struct SceneLoadJob::Impl {
@@ -126,21 +117,12 @@ struct SceneLoadJob::Impl {
     }
 
     void parse() {
+        if (std::string problem = json_nesting_problem(text); !problem.empty())
+            fail("", problem);
         try {
             doc = json::parse(text);
-        } catch (const json::parse_error& e) {
-            std::size_t line = 1, col = 1;
-            for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-                if (text[i] == '\n')
-                    ++line, col = 1;
-                else
-                    ++col;
-            }
-            fail("", "well-formed JSON (syntax error at line " + std::to_string(line) +
-                         ", column " + std::to_string(col) + ")");
         } catch (const json::exception& e) {
-            // A number beyond the range of a double: the parser gives no position.
-            fail("", std::string("well-formed JSON (") + e.what() + ")");
+            fail("", json_parse_problem(text, e));
         }
         text.clear();
         if (!doc.is_object())
@@ -150,19 +132,22 @@ struct SceneLoadJob::Impl {
                 key != "objects" && key != "$schema")
                 fail("/" + escape_pointer_token(key), "no such section (expected scene, layers, "
                                                       "assets, templates or objects)");
-        auto count = [&](auto&& self, const json& list) -> void {
+        // Counted with a stack of lists, not by recursion (the build walks a queue too).
+        std::vector<const json*> lists;
+        for (const char* key : {"templates", "objects"})
+            if (doc.contains(key))
+                lists.push_back(&doc[key]);
+        while (!lists.empty()) {
+            const json& list = *lists.back();
+            lists.pop_back();
             if (!list.is_array())
-                return;
+                continue;
             for (const json& o : list) {
                 ++total_objects;
                 if (o.is_object() && o.contains("children"))
-                    self(self, o["children"]);
+                    lists.push_back(&o["children"]);
             }
-        };
-        if (doc.contains("templates"))
-            count(count, doc["templates"]);
-        if (doc.contains("objects"))
-            count(count, doc["objects"]);
+        }
     }
 
     void load_layers_and_assets() {
@@ -193,10 +178,9 @@ struct SceneLoadJob::Impl {
                     float length = 0;
                     if (data.is_object() && data.contains("length")) {
                         const json& l = data["length"];
-                        if (!l.is_number() || !std::isfinite(l.get<double>()) ||
-                            l.get<double>() < 0)
+                        if (!l.is_number() || l.get<double>() < 0)
                             fail(ap + "/length", "a non-negative number of seconds");
-                        length = l.get<float>();
+                        length = read_float(l, ap + "/length");
                     } else if (!data.is_object()) {
                         fail(ap, "an object");
                     }
@@ -230,7 +214,11 @@ struct SceneLoadJob::Impl {
     float read_float(const json& j, const std::string& p) const {
         if (!j.is_number() || !std::isfinite(j.get<double>()))
             fail(p, "a finite number, not " + describe(j));
-        return j.get<float>();
+        // Checked as the float it becomes: 1e39 is a finite double but no finite float.
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+            fail(p, "a number within the range of a float, not " + j.dump());
+        return static_cast<float>(d);
     }
 
     Vec3 read_vec3(const json& j, const std::string& p) const {
@@ -373,7 +361,11 @@ struct SceneLoadJob::Impl {
                     if (!f)
                         fail(fp,
                              "a field of " + type_name + " (it has no field \"" + fname + "\")");
-                    read_value(*f->type, f->access(&c), fv, fp);
+                    void* value = f->access(&c);
+                    read_value(*f->type, value, fv, fp);
+                    if (f->check)
+                        if (std::string problem = f->check(value); !problem.empty())
+                            fail(fp, problem);
                 }
             } else {
                 fail(p + "/" + escape_pointer_token(key), "type, enabled or fields");
@@ -516,11 +508,11 @@ struct SceneLoadJob::Impl {
             Publish& operator=(const Publish&) = delete;
         } publish(assets);
         for (auto& [c, p] : components) {
-            auto it = validators().find(c->type().name);
-            if (it == validators().end())
-                continue;
-            std::string problem = it->second(*c);
-            if (!problem.empty())
+            for (const ServiceNeed& need : c->type().needs)
+                if (!scene.has_service(need.is))
+                    fail(p, "a scene with the " + std::string(need.name) + " service installed (" +
+                                c->type().name + " needs it)");
+            if (std::string problem = c->type().validate(*c); !problem.empty())
                 fail(p, problem);
         }
         components.clear();

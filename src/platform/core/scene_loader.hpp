@@ -4,6 +4,7 @@
 // and nothing of it runs.
 
 #include "platform/core/asset.hpp"
+#include "platform/core/json_text.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,8 @@ class GameObject;
 class SceneLoadError : public std::runtime_error {
 public:
     SceneLoadError(const std::string& file, const std::string& pointer, const std::string& what)
-        : std::runtime_error(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what) {}
+        : std::runtime_error(
+              one_line(file + ": " + (pointer.empty() ? "/" : pointer) + ": " + what)) {}
 };
 
 // Loaders for the asset sections of a scene file beyond "clips" and "textures". A loader gets
@@ -30,11 +32,6 @@ using AssetLoader = std::function<std::shared_ptr<const Asset>(
     const std::string& name, std::string_view json, const std::string& file,
     const std::string& pointer)>;
 void register_asset_loader(std::string section, AssetLoader loader);
-
-// Checks a component after every reference of its file has been resolved; returns an empty
-// string when it is fine, else what was expected.
-using ComponentValidator = std::function<std::string(const class Component&)>;
-void register_component_validator(std::string type_name, ComponentValidator v);
 
 // Loads one scene file in steps; the runtime drives it (at once or over frames).
 class SceneLoadJob {

@@ -59,6 +59,7 @@ public:
     void set_parent(Transform* parent, bool keep_world = true);
     std::size_t child_count() const { return children_.size(); }
     Transform& child(std::size_t i) const { return *children_[i]; }
+    // A view: reparenting, copying or destroying children changes it, so copy it first.
     const std::vector<Transform*>& children() const { return children_; }
     std::size_t sibling_index() const;
     void set_sibling_index(std::size_t i);

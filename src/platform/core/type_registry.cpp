@@ -1,6 +1,54 @@
 #include "platform/core/type_registry.hpp"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+
 namespace hc {
+
+namespace {
+std::string number_text(double v, bool whole) {
+    char buf[32];
+    if (whole)
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+} // namespace
+
+std::function<std::string(const void*)> field_range_check(const FieldType& type, double lo,
+                                                          double hi) {
+    if (type.kind != FieldKind::int32 && type.kind != FieldKind::float32)
+        throw TypeRegistryError("a range bounds a whole-number or float field, not a " +
+                                type.display);
+    const bool whole = type.kind == FieldKind::int32;
+    std::string expected = (whole ? "a whole number from " : "a number from ") +
+                           number_text(lo, whole) + " to " + number_text(hi, whole);
+    return [whole, lo, hi, expected](const void* v) -> std::string {
+        const double x = whole ? static_cast<double>(*static_cast<const std::int32_t*>(v))
+                               : static_cast<double>(*static_cast<const float*>(v));
+        if (x >= lo && x <= hi)
+            return {};
+        return expected + ", not " + number_text(x, whole);
+    };
+}
+
+std::string readable_type_name(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+
+std::string TypeInfo::validate(const Component& c) const {
+    for (const ComponentValidator& v : validators)
+        if (std::string problem = v(c); !problem.empty())
+            return problem;
+    return {};
+}
 
 std::string_view arg_kind_name(ArgKind k) {
     switch (k) {
@@ -53,6 +101,19 @@ const RoutineInfo* TypeInfo::find_routine(std::string_view n) const {
 TypeRegistry& TypeRegistry::global() {
     static TypeRegistry registry;
     return registry;
+}
+
+const TypeInfo* TypeRegistry::existing(std::type_index type, const std::string& name) const {
+    const TypeInfo* same_type = find(type);
+    const TypeInfo* same_name = find(name);
+    if (same_type && same_type == same_name)
+        return same_type;
+    if (same_type)
+        throw TypeRegistryError("component type \"" + same_type->name +
+                                "\" cannot be registered again as \"" + name + "\"");
+    if (same_name)
+        throw TypeRegistryError("component type name \"" + name + "\" is taken by another type");
+    return nullptr;
 }
 
 TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {

@@ -4,8 +4,10 @@
 
 #include "platform/core/reflection.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/service.hpp"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -53,18 +55,34 @@ enum Hook : std::uint32_t {
     hook_destroy = 1u << 11,
 };
 
+// Checks a component after every reference of its scene file has been resolved; returns an
+// empty string when it is fine, else what was expected.
+using ComponentValidator = std::function<std::string(const Component&)>;
+
+// A service a type cannot work without; a scene file using the type is refused at load when
+// the scene lacks it.
+struct ServiceNeed {
+    std::string_view name;
+    bool (*is)(const Service&);
+};
+
 struct TypeInfo {
     std::string name;
     std::uint32_t id = 0; // registration order, from 0
+    // Per-frame hooks of lower orders run first; equal orders run in registration order.
+    std::int32_t order = 0;
     std::type_index type{typeid(void)};
     std::uint32_t hooks = 0;
     std::function<std::unique_ptr<Component>()> create;
-    std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::function<bool(const Component&)> is_instance; // the component is this type or derived
     std::vector<FieldInfo> fields;
     std::vector<MessageInfo> messages;
     std::vector<RoutineInfo> routines;
+    std::vector<ComponentValidator> validators;
+    std::vector<ServiceNeed> needs;
 
+    // The first problem the validators find, or an empty string.
+    std::string validate(const Component& c) const;
     const FieldInfo* find_field(std::string_view n) const;
     const MessageInfo* find_message(std::string_view n) const;
     const RoutineInfo* find_routine(std::string_view n) const;
@@ -73,11 +91,23 @@ struct TypeInfo {
 
 template <class T> class TypeBuilder;
 
+// A name taken by another type, or a type used before it was registered: a programming
+// error, refused at once rather than leaving a scene to find the wrong type.
+class TypeRegistryError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The C++ name of a type as written in source ("hc::Recorder"), for messages.
+std::string readable_type_name(const std::type_info& type);
+
 class TypeRegistry {
 public:
     static TypeRegistry& global();
 
-    // Registers T under `name` once; later calls return the first registration.
+    // Registers T under `name` once; registering T again under the same name returns the
+    // first registration. Another name for T, or `name` already taken by another type, throws
+    // TypeRegistryError.
     template <class T> const TypeInfo& add(std::string name);
 
     const TypeInfo* find(std::string_view name) const;
@@ -87,6 +117,7 @@ public:
 
 private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
+    const TypeInfo* existing(std::type_index type, const std::string& name) const;
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
@@ -127,6 +158,45 @@ public:
         return *this;
     }
 
+    // Bounds the field added last (a whole number or a float) to [lo, hi]; the scene loader
+    // refuses a value outside. Counts that size memory take a documented maximum this way.
+    TypeBuilder& range(double lo, double hi) {
+        FieldInfo& field = last_field("range");
+        field.check = field_range_check(*field.type, lo, hi);
+        return *this;
+    }
+
+    // A check of the field added last, on its loaded value: an empty string when it is fine,
+    // else what was expected.
+    template <class M> TypeBuilder& check(std::function<std::string(const M&)> f) {
+        FieldInfo& field = last_field("check");
+        if (field.type != &field_type<M>())
+            throw TypeRegistryError(info_.name + "." + field.name + ": check of another type");
+        field.check = [f = std::move(f)](const void* v) { return f(*static_cast<const M*>(v)); };
+        return *this;
+    }
+
+    // A check of the whole component once its file's references are resolved.
+    template <class F> TypeBuilder& validate(F f) {
+        info_.validators.push_back(
+            [f = std::move(f)](const Component& c) { return f(static_cast<const T&>(c)); });
+        return *this;
+    }
+
+    // A service the type cannot work without (S names itself with kServiceName).
+    template <class S> TypeBuilder& needs() {
+        info_.needs.push_back(ServiceNeed{S::kServiceName, [](const Service& s) {
+                                              return dynamic_cast<const S*>(&s) != nullptr;
+                                          }});
+        return *this;
+    }
+
+    // Where the type's per-frame hooks run among other types' (default 0, lower first).
+    TypeBuilder& order(std::int32_t n) {
+        info_.order = n;
+        return *this;
+    }
+
     template <class F> TypeBuilder& message(std::string name, F C_method) {
         using Info = detail::member_fn<F>;
         MessageInfo m{std::move(name), Info::kind, {}};
@@ -155,6 +225,11 @@ public:
     TypeInfo& info() { return info_; }
 
 private:
+    FieldInfo& last_field(const char* what) {
+        if (info_.fields.empty())
+            throw TypeRegistryError(info_.name + ": " + what + " before any field");
+        return info_.fields.back();
+    }
     TypeInfo& info_;
 };
 
@@ -165,16 +240,13 @@ concept DescribedComponent = requires(TypeBuilder<T>& b) {
 };
 
 template <class T> const TypeInfo& TypeRegistry::add(std::string name) {
-    if (const TypeInfo* existing = find<T>())
-        return *existing;
+    if (const TypeInfo* e = existing(std::type_index(typeid(T)), name))
+        return *e;
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->type = std::type_index(typeid(T));
     info->hooks = detail::hook_mask<T>();
     info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    info->clone = [](const Component& c) {
-        return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
-    };
     info->is_instance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     TypeInfo& ref = insert(std::move(info));
     if constexpr (DescribedComponent<T>) {

@@ -62,10 +62,10 @@ void install_headless_services(Runtime& runtime) {
     if (data.empty())
         data = DataFolder::default_root();
     scene.add_service(std::make_unique<Storage>(data, runtime.settings().record_library()));
-    scene.add_service(std::make_unique<Input>(runtime.time()));
-    scene.add_service(std::make_unique<Audio>());
-    scene.add_service(std::make_unique<Analytics>());
-    scene.add_service(std::make_unique<Device>());
+    scene.add_service(std::make_unique<ScriptedInput>(runtime.time()));
+    scene.add_service(std::make_unique<ScriptedAudio>());
+    scene.add_service(std::make_unique<ScriptedAnalytics>());
+    scene.add_service(std::make_unique<ScriptedDevice>());
     scene.add_service(std::make_unique<DisplayAds>(runtime.time()));
     scene.add_service(std::make_unique<VideoAds>(runtime.time()));
     scene.add_service(std::make_unique<Animation>());

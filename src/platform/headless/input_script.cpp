@@ -1,5 +1,6 @@
 #include "platform/headless/input_script.hpp"
 
+#include "platform/core/json_text.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -17,6 +18,10 @@ namespace hc {
 
 using json = nlohmann::json;
 
+std::string max_run_seconds_text() {
+    return std::to_string(static_cast<int>(kMaxRunSeconds));
+}
+
 InputScript InputScript::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -28,13 +33,15 @@ InputScript InputScript::load(const std::filesystem::path& file) {
 
 InputScript InputScript::parse(const std::string& text, const std::string& label) {
     auto fail = [&](const std::string& where, const std::string& what) {
-        throw InputScriptError(label + ": " + where + ": " + what);
+        throw InputScriptError(one_line(label + ": " + where + ": " + what));
     };
+    if (std::string problem = json_nesting_problem(text); !problem.empty())
+        fail("/", problem);
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::exception& e) { // a syntax error, or a number beyond a double's range
-        fail("/", std::string("well-formed JSON (") + e.what() + ")");
+    } catch (const json::exception& e) {
+        fail("/", json_parse_problem(text, e));
     }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         fail("/", "an object with an \"events\" array");
@@ -45,9 +52,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
         const json& e = list[i];
         if (!e.is_object())
             fail(p, "an event object");
-        if (!e.contains("at") || !e["at"].is_number() || !std::isfinite(e["at"].get<double>()) ||
-            e["at"].get<double>() < 0)
-            fail(p + "/at", "a time in seconds, at least 0");
+        if (!e.contains("at") || !e["at"].is_number() || !(e["at"].get<double>() >= 0) ||
+            !(e["at"].get<double>() <= kMaxRunSeconds))
+            fail(p + "/at", "a time in seconds from 0 to " + max_run_seconds_text());
         InputEvent ev;
         ev.at = e["at"].get<double>();
         auto name_of = [&](const char* key) {
@@ -58,9 +65,10 @@ InputScript InputScript::parse(const std::string& text, const std::string& label
         auto number = [&](const char* key, float fallback) {
             if (!e.contains(key))
                 return fallback;
-            if (!e[key].is_number() || !std::isfinite(e[key].get<double>()))
-                fail(p + "/" + key, "a finite number");
-            return e[key].get<float>();
+            const double v = e[key].is_number() ? e[key].get<double>() : 0.0;
+            if (!e[key].is_number() || !(std::fabs(v) <= 1e6))
+                fail(p + "/" + key, "a number from -1000000 to 1000000");
+            return static_cast<float>(v);
         };
         if (e.contains("click")) {
             ev.kind = InputEvent::Kind::click, ev.name = name_of("click");
@@ -117,7 +125,7 @@ Button* find_button(Scene& scene, const std::string& name) {
 
 void InputScript::apply_due(Runtime& runtime) {
     Scene& scene = runtime.scene();
-    Input* input = scene.service<Input>();
+    ScriptedInput* input = scene.service<ScriptedInput>();
     // Events apply to the frame about to run, whose real time ends one frame later.
     const double now = runtime.time().unscaled_time_precise() + runtime.options().frame_seconds;
     while (next_ < events_.size() && events_[next_].at <= now + 1e-9) {

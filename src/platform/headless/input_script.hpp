@@ -18,6 +18,11 @@ namespace hc {
 
 class Runtime;
 
+// The longest headless run, in seconds of real time: the bound of a script's times and of
+// `herocity play --seconds` alike (an hour is 216,000 frames).
+inline constexpr double kMaxRunSeconds = 3600;
+std::string max_run_seconds_text(); // "3600"
+
 struct InputEvent {
     enum class Kind {
         click,

@@ -14,6 +14,7 @@ class BikeController;
 
 class BikeSwitcher : public Service {
 public:
+    static constexpr std::string_view kServiceName = "BikeSwitcher";
     std::int32_t current_bike() const { return current_; }
     void set_current_bike(std::int32_t number) { current_ = number; }
     // The live controller numbered `current_bike()`, or null.

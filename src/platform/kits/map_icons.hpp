@@ -15,6 +15,7 @@ class MapIcon;
 
 class MapIcons : public Service {
 public:
+    static constexpr std::string_view kServiceName = "MapIcons";
     // Removes the icon on `owner` (see MapIcon::remove_icon); false when it has none.
     bool remove_icon(GameObject& owner, bool destroy);
     std::span<const Ref<MapIcon>> shown() const { return icons_; }

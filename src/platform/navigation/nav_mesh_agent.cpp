@@ -9,13 +9,6 @@
 
 namespace hc {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Component(o), speed(o.speed), angular_speed(o.angular_speed), acceleration(o.acceleration),
-      stopping_distance(o.stopping_distance), radius(o.radius), height(o.height),
-      base_offset(o.base_offset), update_position(o.update_position),
-      update_rotation(o.update_rotation), auto_braking(o.auto_braking), area_mask(o.area_mask),
-      stopped_(o.stopped_) {}
-
 NavMeshAgent::~NavMeshAgent() {
     if (nav_)
         nav_->remove(*this);
@@ -33,6 +26,7 @@ void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& b) {
         .field("update_rotation", &NavMeshAgent::update_rotation)
         .field("auto_braking", &NavMeshAgent::auto_braking)
         .field("area_mask", &NavMeshAgent::area_mask);
+    b.validate(&NavMeshAgent::validate);
 }
 
 std::string NavMeshAgent::validate(const Component& c) {

@@ -43,7 +43,6 @@ public:
     std::int32_t area_mask = -1; // bit a: may walk areas of index a; -1 = every area
 
     NavMeshAgent() = default;
-    NavMeshAgent(const NavMeshAgent& other);
     ~NavMeshAgent() override;
 
     static void describe(TypeBuilder<NavMeshAgent>& b);

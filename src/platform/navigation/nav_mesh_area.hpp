@@ -18,6 +18,7 @@ public:
 
     static void describe(TypeBuilder<NavMeshArea>& b) {
         b.field("area", &NavMeshArea::area).field("ignore", &NavMeshArea::ignore);
+        b.validate(&NavMeshArea::validate);
     }
     static std::string validate(const Component& c);
 };

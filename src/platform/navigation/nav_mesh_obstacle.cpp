@@ -23,10 +23,6 @@ std::span<const std::string_view> enum_names(NavMeshObstacleShape) {
     return kShapeNames;
 }
 
-NavMeshObstacle::NavMeshObstacle(const NavMeshObstacle& o)
-    : Component(o), shape(o.shape), center(o.center), size(o.size), radius(o.radius),
-      height(o.height), carve(o.carve), move_threshold(o.move_threshold) {}
-
 NavMeshObstacle::~NavMeshObstacle() {
     if (nav_)
         nav_->remove(*this);
@@ -40,6 +36,7 @@ void NavMeshObstacle::describe(TypeBuilder<NavMeshObstacle>& b) {
         .field("height", &NavMeshObstacle::height)
         .field("carve", &NavMeshObstacle::carve)
         .field("move_threshold", &NavMeshObstacle::move_threshold);
+    b.validate(&NavMeshObstacle::validate);
 }
 
 std::string NavMeshObstacle::validate(const Component& c) {

@@ -40,7 +40,6 @@ public:
     float move_threshold = 0.1f; // m
 
     NavMeshObstacle() = default;
-    NavMeshObstacle(const NavMeshObstacle& other);
     ~NavMeshObstacle() override;
 
     static void describe(TypeBuilder<NavMeshObstacle>& b);

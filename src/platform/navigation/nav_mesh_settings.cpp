@@ -16,7 +16,9 @@ void NavMeshSettings::describe(TypeBuilder<NavMeshSettings>& b) {
         .field("cell_height", &NavMeshSettings::cell_height)
         .field("tile_size", &NavMeshSettings::tile_size)
         .field("max_obstacles", &NavMeshSettings::max_obstacles)
-        .field("max_agents", &NavMeshSettings::max_agents);
+        .field("max_agents", &NavMeshSettings::max_agents)
+        .range(1, 65535);
+    b.validate(&NavMeshSettings::validate);
 }
 
 NavBuildSettings NavMeshSettings::build_settings() const {
@@ -40,8 +42,6 @@ NavCrowdDesc NavMeshSettings::crowd_desc() const {
 
 std::string NavMeshSettings::validate(const Component& c) {
     const auto& s = static_cast<const NavMeshSettings&>(c);
-    if (s.max_agents < 1 || s.max_agents > 65535)
-        return "navigation settings with max_agents 1 to 65535";
     try {
         nav_detail::validate_settings(s.build_settings());
     } catch (const std::invalid_argument& e) {

@@ -15,7 +15,7 @@
 namespace hc {
 
 Navigation& Scene::navigation() const {
-    return *service<Navigation>();
+    return required_service<Navigation>();
 }
 
 Navigation::Navigation() = default;
@@ -100,10 +100,6 @@ void register_navigation_types() {
     r.add<NavMeshObstacle>("NavMeshObstacle");
     r.add<NavMeshSettings>("NavMeshSettings");
     r.add<NavMeshArea>("NavMeshArea");
-    register_component_validator("NavMeshAgent", &NavMeshAgent::validate);
-    register_component_validator("NavMeshObstacle", &NavMeshObstacle::validate);
-    register_component_validator("NavMeshSettings", &NavMeshSettings::validate);
-    register_component_validator("NavMeshArea", &NavMeshArea::validate);
 }
 
 } // namespace hc

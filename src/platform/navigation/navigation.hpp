@@ -34,6 +34,7 @@ class Scene;
 
 class Navigation : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Navigation";
     Navigation();
     ~Navigation() override;
     Navigation(const Navigation&) = delete;

@@ -20,6 +20,7 @@ public:
         b.field("is_trigger", &BoxCollider::is_trigger)
             .field("center", &BoxCollider::center)
             .field("size", &BoxCollider::size);
+        b.validate(&BoxCollider::validate);
     }
     static std::string validate(const Component& c);
 };

@@ -28,6 +28,7 @@ public:
             .field("radius", &CapsuleCollider::radius)
             .field("height", &CapsuleCollider::height)
             .field("direction", &CapsuleCollider::direction);
+        b.validate(&CapsuleCollider::validate);
     }
     static std::string validate(const Component& c);
 };

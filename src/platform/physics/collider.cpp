@@ -16,8 +16,6 @@ bool usable(float v) {
 
 } // namespace
 
-Collider::Collider(const Collider& o) : Component(o), is_trigger(o.is_trigger) {}
-
 Collider::~Collider() {
     if (Physics* p = live_.physics)
         p->remove_collider(*this);

@@ -21,7 +21,6 @@ public:
     bool is_trigger = false;
 
     Collider() = default;
-    Collider(const Collider& o);
     ~Collider() override;
 
     bool trigger() const { return is_trigger; }
@@ -60,9 +59,6 @@ private:
         Pose pose;           // last pose handed to the world (world or body-relative)
         Vec3 scale{1, 1, 1}; // lossy scale the world shape was made with
         int layer = 0;
-        Live() = default;
-        Live(const Live&) {}
-        Live& operator=(const Live&) = default;
     };
     Live live_;
 };

@@ -19,10 +19,7 @@
 namespace hc {
 
 Physics& Scene::physics() const {
-    Physics* p = service<Physics>();
-    if (!p)
-        throw std::logic_error("the scene has no physics service");
-    return *p;
+    return required_service<Physics>();
 }
 
 void register_physics_types() {
@@ -31,10 +28,6 @@ void register_physics_types() {
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");
-    register_component_validator("Rigidbody", &Rigidbody::validate);
-    register_component_validator("BoxCollider", &BoxCollider::validate);
-    register_component_validator("SphereCollider", &SphereCollider::validate);
-    register_component_validator("CapsuleCollider", &CapsuleCollider::validate);
 }
 
 // ---- tables ---------------------------------------------------------------------------------

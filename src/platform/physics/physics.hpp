@@ -28,6 +28,7 @@ void register_physics_types();
 
 class Physics : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Physics";
     struct Hit {
         Vec3 point{}, normal{};
         float distance = 0;

@@ -9,11 +9,6 @@
 
 namespace hc {
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o), mass(o.mass), drag(o.drag), angular_drag(o.angular_drag),
-      use_gravity(o.use_gravity), is_kinematic(o.is_kinematic), constraints(o.constraints),
-      interpolate(o.interpolate) {}
-
 Rigidbody::~Rigidbody() {
     // Reached with the body still in the world only when the scene is torn down without
     // lifecycle calls: take everything out without looking at other objects.

@@ -29,7 +29,6 @@ public:
     std::int32_t interpolate = 0;           // kept for scene data; a headless run ignores it
 
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     Vec3 velocity() const;
@@ -77,8 +76,13 @@ public:
 
     // The world handle while the body is simulated (enabled on an active object).
     BodyId id() const { return live_.id; }
-    // Colliders that make up this body's shape.
-    const std::vector<Collider*>& colliders() const { return live_.attached; }
+    // Colliders that make up this body's shape, copied (into `out`, replacing what it held), so
+    // a loop over them may disable or deactivate them.
+    std::size_t colliders(std::vector<Collider*>& out) const {
+        out.assign(live_.attached.begin(), live_.attached.end());
+        return out.size();
+    }
+    std::vector<Collider*> colliders() const { return live_.attached; }
 
     void on_enable() override;
     void on_disable() override;
@@ -92,6 +96,7 @@ public:
             .field("constraints", &Rigidbody::constraints)
             .field("interpolate", &Rigidbody::interpolate)
             .message("wake_up", &Rigidbody::wake_up);
+        b.validate(&Rigidbody::validate);
     }
     static std::string validate(const Component& c);
 
@@ -99,7 +104,7 @@ private:
     friend class Physics;
     friend class Collider;
 
-    // Run-time state; a copy starts without any.
+    // Run-time state (copies of objects copy registered fields only, so never this).
     struct Live {
         Physics* physics = nullptr;
         BodyId id;
@@ -110,9 +115,6 @@ private:
         float mass = 1, drag = 0, angular_drag = 0.05f;
         bool use_gravity = true, is_kinematic = false;
         std::int32_t constraints = 0;
-        Live() = default;
-        Live(const Live&) {}
-        Live& operator=(const Live&) = default;
     };
     Live live_;
 };

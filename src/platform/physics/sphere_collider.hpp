@@ -20,6 +20,7 @@ public:
         b.field("is_trigger", &SphereCollider::is_trigger)
             .field("center", &SphereCollider::center)
             .field("radius", &SphereCollider::radius);
+        b.validate(&SphereCollider::validate);
     }
     static std::string validate(const Component& c);
 };

@@ -103,10 +103,12 @@ bool Camera::test_planes_aabb(const std::array<Plane, 6>& planes, const Bounds& 
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (GameObject* o : scene.find_all_with_tag("MainCamera"))
-        if (auto* c = o->get_component<Camera>(); c && c->enabled())
-            return c;
-    return nullptr;
+    auto usable = [](const GameObject& o) {
+        const auto* c = o.get_component<Camera>();
+        return c && c->enabled();
+    };
+    GameObject* o = scene.find_with_tag_if("MainCamera", usable);
+    return o ? o->get_component<Camera>() : nullptr;
 }
 
 std::string Camera::validate(const Component& c) {

@@ -53,6 +53,7 @@ public:
         b.field("field_of_view", &Camera::field_of_view)
             .field("near_clip_plane", &Camera::near_clip_plane)
             .field("far_clip_plane", &Camera::far_clip_plane);
+        b.validate(&Camera::validate);
     }
     // Scene data must give a usable view volume.
     static std::string validate(const Component& c);

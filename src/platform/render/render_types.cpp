@@ -14,7 +14,6 @@ void register_render_types() {
     r.add<ParticleSystem>("ParticleSystem");
     r.add<LineRenderer>("LineRenderer");
     r.add<Renderer>("Renderer");
-    register_component_validator("Camera", &Camera::validate);
 }
 
 } // namespace hc

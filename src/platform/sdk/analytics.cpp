@@ -2,17 +2,18 @@
 
 namespace hc {
 
-void Analytics::check_and_fix_dependencies_async(std::function<void(DependencyStatus)> done) {
+void ScriptedAnalytics::check_and_fix_dependencies_async(
+    std::function<void(DependencyStatus)> done) {
     calls_.emplace_back("check_dependencies");
     pending_.push_back(std::move(done));
 }
 
-void Analytics::set_collection_enabled(bool on) {
+void ScriptedAnalytics::set_collection_enabled(bool on) {
     enabled_ = on;
     calls_.emplace_back(on ? "collection on" : "collection off");
 }
 
-void Analytics::frame_update(Scene&, float) {
+void ScriptedAnalytics::frame_update(Scene&, float) {
     if (pending_.empty())
         return;
     auto done = std::move(pending_);

@@ -4,12 +4,12 @@
 
 namespace hc {
 
-void Device::open_url(std::string_view address) {
+void ScriptedDevice::open_url(std::string_view address) {
     opened_.emplace_back(address);
     log::info("opened " + std::string(address));
 }
 
-void Device::quit() {
+void ScriptedDevice::quit() {
     if (!quit_)
         log::info("application quit");
     quit_ = true;

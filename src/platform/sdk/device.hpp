@@ -1,7 +1,8 @@
 #pragma once
 // The device as game code reaches it: opening an address in the browser or store, the system
-// memory, internet reachability, the platform, and quitting. A fake that records every address
-// opened, in order, and answers the queries from fields a test or an input script sets.
+// memory, internet reachability, the platform, and quitting. A port answers them; the headless
+// runtime installs ScriptedDevice, which records every address opened, in order, and answers the
+// queries from fields a test or an input script sets.
 
 #include "platform/core/service.hpp"
 
@@ -16,6 +17,8 @@ enum class NetworkReachability { not_reachable, via_carrier_data_network, via_lo
 
 class Device : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Device";
+
     // Pages the menus open (configuration).
     std::string store_page = "https://store.example/apps/herocity";
     std::string developer_page = "https://store.example/developers/herocity-studio";
@@ -27,11 +30,18 @@ public:
     NetworkReachability internet_reachability = NetworkReachability::via_local_area_network;
     bool iphone = false;
 
-    void open_url(std::string_view address);
+    virtual void open_url(std::string_view address) = 0;
+    // Asks the application to end.
+    virtual void quit() = 0;
+};
+
+class ScriptedDevice final : public Device {
+public:
+    void open_url(std::string_view address) override;
     const std::vector<std::string>& opened() const { return opened_; }
 
-    // Asks the application to end; the program stops after the frame.
-    void quit();
+    // The program stops after the frame.
+    void quit() override;
     bool quit_requested() const { return quit_; }
 
 private:

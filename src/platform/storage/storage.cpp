@@ -28,7 +28,7 @@ void tidy(const DataFolder& folder) {
 } // namespace
 
 PrefStore& Scene::prefs() const {
-    return service<Storage>()->prefs();
+    return required_service<Storage>().prefs();
 }
 
 Storage::Storage(const std::filesystem::path& data_dir, std::string record_library)

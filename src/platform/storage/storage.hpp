@@ -16,6 +16,7 @@ namespace hc {
 
 class Storage : public Service {
 public:
+    static constexpr std::string_view kServiceName = "Storage";
     // Opens (creating when missing) the folder, locks it for the run, removes the temporary
     // files interrupted writes left there and opens the store in it; throws StorageError.
     Storage(const std::filesystem::path& data_dir, std::string record_library);

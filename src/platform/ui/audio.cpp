@@ -7,10 +7,10 @@
 namespace hc {
 
 Audio& Scene::audio() const {
-    return *service<Audio>();
+    return required_service<Audio>();
 }
 
-void Audio::record(PlayedSound s) {
+void ScriptedAudio::play(PlayedSound s) {
     ++count_;
     if (recent_.size() == kHistory)
         recent_.erase(recent_.begin());
@@ -22,14 +22,14 @@ void AudioSource::play() {
         return;
     playing_ = true;
     if (Audio* a = scene().service<Audio>())
-        a->record({game_object().name(), clip.name(), loop, pitch, time().time()});
+        a->play({game_object().name(), clip.name(), loop, pitch, time().time()});
 }
 
 void AudioSource::play_one_shot(const AssetRef<AudioClip>& other) {
     if (!is_active_and_enabled() || !other)
         return;
     if (Audio* a = scene().service<Audio>())
-        a->record({game_object().name(), other.name(), false, pitch, time().time()});
+        a->play({game_object().name(), other.name(), false, pitch, time().time()});
 }
 
 void AudioSource::on_enable() {

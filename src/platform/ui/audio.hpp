@@ -18,9 +18,17 @@ struct PlayedSound {
     float time = 0;
 };
 
+// Where audio sources send what they play. A port plays it; the headless runtime installs
+// ScriptedAudio, which records it.
 class Audio : public Service {
 public:
-    void record(PlayedSound s);
+    static constexpr std::string_view kServiceName = "Audio";
+    virtual void play(PlayedSound s) = 0;
+};
+
+class ScriptedAudio final : public Audio {
+public:
+    void play(PlayedSound s) override;
     // The most recent sounds, oldest first (at most kHistory).
     const std::vector<PlayedSound>& recent() const { return recent_; }
     std::uint64_t played_count() const { return count_; }
@@ -48,6 +56,7 @@ public:
     void on_disable() override { playing_ = false; }
 
     static void describe(TypeBuilder<AudioSource>& b) {
+        b.needs<Audio>();
         b.field("clip", &AudioSource::clip)
             .field("loop", &AudioSource::loop)
             .field("play_on_awake", &AudioSource::play_on_awake)

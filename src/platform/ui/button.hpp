@@ -51,6 +51,7 @@ public:
             .field("on_click", &Button::on_click)
             .field("on_pointer_down", &Button::on_pointer_down)
             .field("on_pointer_up", &Button::on_pointer_up);
+        b.validate(&Button::validate);
     }
     // What a scene file must get right: every listener names a target and a message it has.
     static std::string validate(const Component& c);

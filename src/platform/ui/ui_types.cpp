@@ -18,7 +18,6 @@ void register_ui_types() {
     r.add<AudioSource>("AudioSource");
     r.add<Panel>("Panel");
     r.add<ScreenTransform>("ScreenTransform");
-    register_component_validator("Button", &Button::validate);
 }
 
 } // namespace hc

@@ -5,6 +5,7 @@
 #include "platform/animation/animator.hpp"
 #include "platform/animation/state_machine_behaviour.hpp"
 #include "platform/core/game_object.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,6 @@ protected:
         }();
         (void)once;
         journal().clear();
-        world.scene().add_service(std::make_unique<Animation>());
     }
 
     // A scene with one controller "c" and an object "Hero" carrying it plus `components`.
@@ -101,7 +101,7 @@ protected:
     }
     Animator& animator() { return *world.object("/Hero").get_component<Animator>(); }
 
-    test::TestWorld world;
+    test::TestWorld world{{test::install::animation}};
 };
 
 const std::string kShooting = R"({"parameters": [{"name": "Reloading", "type": "bool"}], "states": [

@@ -12,6 +12,10 @@ struct BadScene {
     const char* message;
 };
 
+// An asset nested 300 arrays deep.
+const std::string kDeepAsset =
+    R"({"assets": {"controllers": {"c": )" + std::string(300, '[') + std::string(300, ']') + "}}}";
+
 class SceneFileErrors : public ::testing::TestWithParam<BadScene> {
 protected:
     void SetUp() override { register_test_types(); }
@@ -70,7 +74,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"layers": {"M": 4294967300}, "objects": []})",
                  "test.json: /layers/M: a layer index 0..31"},
         BadScene{R"({"object": []})", "test.json: /object: no such section (expected scene, "
-                                      "layers, assets, templates or objects)"}));
+                                      "layers, assets, templates or objects)"},
+        // Values the JSON library reads but the game cannot use, and names that would break
+        // the message's one line.
+        BadScene{R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",
+                 "test.json: /: numbers within the range of a double (1e400 at line 1, column 44 "
+                 "is not)"},
+        BadScene{R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+                 "test.json: /objects/0/position/1: a number within the range of a float, not "
+                 "-1e+39"},
+        BadScene{R"({"assets": {"clips": {"c": {"length": 3.5e38}}}, "objects": []})",
+                 "test.json: /assets/clips/c/length: a number within the range of a float, not "
+                 "3.5e+38"},
+        BadScene{kDeepAsset.c_str(), "test.json: /: arrays and objects nested at most 256 deep "
+                                     "(deeper at line 1, column 287)"},
+        BadScene{
+            R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"a\nb\u0007": 1}}]}]})",
+            "test.json: /objects/0/components/0/fields/a\\nb\\u0007: a field of Recorder (it has "
+            "no field \"a\\nb\\u0007\")"}));
 
 TEST(SceneFile, LoadsFieldsReferencesAssetsAndLayers) {
     register_test_types();
@@ -93,6 +114,13 @@ TEST(SceneFile, LoadsFieldsReferencesAssetsAndLayers) {
     EXPECT_EQ(r->list[1].get(), &world.object("/City"));
     EXPECT_EQ(world.object("/City").layer(), 20);
     EXPECT_EQ(world.object("/City/Shop").transform().position(), Vec3(1, 2, 3));
+}
+
+TEST(SceneFile, BracketsInsideStringsDoNotCountAsNesting) {
+    TestWorld world;
+    const std::string name = "[{\\\"" + std::string(300, '[') + std::string(300, '{');
+    world.load(SceneData().object(obj(name).child(obj("Inner"))));
+    EXPECT_NE(world.scene().find(name), nullptr);
 }
 
 TEST(SceneFile, AsynchronousLoadHoldsActivationAtNinetyPercent) {

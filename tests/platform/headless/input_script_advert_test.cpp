@@ -41,7 +41,7 @@ TEST(InputScriptAdverts, UnknownWordsAreRefusedWithTheirPlace) {
 TEST(InputScriptAdverts, EventsScriptTheNetworksAtTheirTime) {
     TestWorld world;
     Scene& scene = world.scene();
-    Device& device = scene.add_service(std::make_unique<Device>());
+    Device& device = scene.add_service(std::make_unique<ScriptedDevice>());
     DisplayAds& display = scene.add_service(std::make_unique<DisplayAds>(world.runtime().time()));
     VideoAds& video = scene.add_service(std::make_unique<VideoAds>(world.runtime().time()));
     InputScript script = InputScript::parse(R"({"events": [

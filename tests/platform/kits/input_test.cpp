@@ -9,7 +9,7 @@ namespace {
 
 TEST(TouchInput, ButtonsKeysAndPointerButtonsAreDownAndUpForOneFrame) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     // Before the first frame nothing reads as pressed or released, pointer buttons included.
     EXPECT_FALSE(in.get_mouse_button_down(0));
     EXPECT_FALSE(in.get_mouse_button_up(0));
@@ -51,7 +51,7 @@ TEST(TouchInput, ButtonsKeysAndPointerButtonsAreDownAndUpForOneFrame) {
 
 TEST(TouchInput, KeysIgnoreCaseAndAreNotButtons) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     in.press_key("C");
     in.press("Run");
     w.frames(1);
@@ -69,7 +69,7 @@ TEST(TouchInput, KeysIgnoreCaseAndAreNotButtons) {
 
 TEST(TouchInput, AxesAndJoysticksHoldTheirValues) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     EXPECT_EQ(in.get_axis("Horizontal"), 0);
     in.set_axis("Mouse X", 0.25f);
     in.set_axis("Mouse X", -0.5f);
@@ -84,7 +84,7 @@ TEST(TouchInput, AxesAndJoysticksHoldTheirValues) {
 
 TEST(TouchInput, JoystickListenersHearEachChangeOfTheTouchedFlag) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     std::vector<std::string> heard;
     in.add_joystick_listener([&](std::string_view name, bool touched) {
         heard.push_back(std::string(name) + (touched ? " on" : " off"));
@@ -101,7 +101,7 @@ TEST(TouchInput, JoystickListenersHearEachChangeOfTheTouchedFlag) {
 
 TEST(TouchInput, CursorWrapperKeepsLockStateAndVisibility) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     EXPECT_EQ(in.cursor_lock_state(), CursorLockMode::none);
     EXPECT_TRUE(in.cursor_visible());
     in.set_cursor(true, false);

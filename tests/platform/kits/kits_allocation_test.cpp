@@ -13,7 +13,7 @@ namespace {
 
 TEST(KitsAllocation, InputQueriesAllocateNothing) {
     KitsWorld w;
-    Input& in = *w.input;
+    ScriptedInput& in = *w.input;
     in.press("Jump");
     in.press_key("left shift");
     in.set_axis("Horizontal", 1);

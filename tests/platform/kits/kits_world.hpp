@@ -1,26 +1,19 @@
 #pragma once
 // A test world with the kits' types registered and the services they talk to installed.
 
-#include "platform/kits/bike_switcher.hpp"
 #include "platform/kits/kit_types.hpp"
-#include "platform/kits/map_icons.hpp"
-#include "platform/ui/input.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
-
-#include <memory>
 
 namespace hc::test {
 
 struct KitsWorld : TestWorld {
-    KitsWorld() {
+    KitsWorld() : TestWorld({install::input, install::bikes, install::map_icons}) {
         register_kit_types();
-        input = &scene().add_service(std::make_unique<Input>(runtime().time()));
-        bikes = &scene().add_service(std::make_unique<BikeSwitcher>());
-        icons = &scene().add_service(std::make_unique<MapIcons>());
     }
-    Input* input;
-    BikeSwitcher* bikes;
-    MapIcons* icons;
+    ScriptedInput* input = &service<ScriptedInput>();
+    BikeSwitcher* bikes = &service<BikeSwitcher>();
+    MapIcons* icons = &service<MapIcons>();
 };
 
 } // namespace hc::test

@@ -8,6 +8,7 @@
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/storage/storage.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <algorithm>
@@ -33,11 +34,8 @@ protected:
         o.scenes_dir = std::filesystem::path(HEROCITY_FIXTURES_DIR) / "navigation";
         o.data_dir = data_dir;
         world_.reset();
-        world_ = std::make_unique<TestWorld>(o);
-        Scene& s = world_->scene();
-        s.add_service(
-            std::make_unique<Storage>(data_dir, world_->runtime().settings().record_library()));
-        s.add_service(std::make_unique<Navigation>());
+        world_ = std::make_unique<TestWorld>(
+            std::initializer_list<Install>{install::storage, install::navigation}, o);
     }
     void open(const std::string& scene = "NavYard") {
         start(data_.path());

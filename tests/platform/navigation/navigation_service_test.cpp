@@ -11,7 +11,11 @@
 namespace hc {
 namespace {
 
+using test::comp;
+using test::Comp;
 using test::kFrame;
+using test::obj;
+using test::SceneData;
 
 std::vector<std::filesystem::path> cache_files(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> out;
@@ -237,38 +241,38 @@ TEST_F(NavService, GeometryThatMakesNoMeshIsLoggedAndLeavesNoMesh) {
 
 TEST_F(NavService, BadNavigationDataIsRefusedAtLoad) {
     struct Case {
-        const char* component;
+        Comp component;
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"type": "NavMeshSettings", "fields": {"agent_height": 0.4}})",
+        {comp("NavMeshSettings").field("agent_height", 0.4),
          "test.json: /objects/0/components/0: navigation settings that can make a mesh (agent "
          "height 0.4 m is less than three cell heights)"},
-        {R"({"type": "NavMeshSettings", "fields": {"cell_size": 0}})",
+        {comp("NavMeshSettings").field("cell_size", 0),
          "test.json: /objects/0/components/0: navigation settings that can make a mesh (cell "
          "size and cell height must be above zero)"},
-        {R"({"type": "NavMeshSettings", "fields": {"max_agents": 0}})",
-         "test.json: /objects/0/components/0: navigation settings with max_agents 1 to 65535"},
-        {R"({"type": "NavMeshAgent", "fields": {"radius": 0}})",
+        {comp("NavMeshSettings").field("max_agents", 0),
+         "test.json: /objects/0/components/0/fields/max_agents: a whole number from 1 to 65535, "
+         "not 0"},
+        {comp("NavMeshAgent").field("radius", 0),
          "test.json: /objects/0/components/0: an agent radius and height above 0"},
-        {R"({"type": "NavMeshAgent", "fields": {"speed": -1}})",
+        {comp("NavMeshAgent").field("speed", -1),
          "test.json: /objects/0/components/0: an agent speed, angular speed, acceleration and "
          "stopping distance >= 0"},
-        {R"({"type": "NavMeshObstacle", "fields": {"size": [1, -1, 1]}})",
+        {comp("NavMeshObstacle").field("size", Vec3{1, -1, 1}),
          "test.json: /objects/0/components/0: obstacle sizes, radius, height and move "
          "threshold >= 0"},
-        {R"({"type": "NavMeshObstacle", "fields": {"shape": "cone"}})",
+        {comp("NavMeshObstacle").field("shape", "cone"),
          "test.json: /objects/0/components/0/fields/shape: one of cylinder, box, not \"cone\""},
-        {R"({"type": "NavMeshArea", "fields": {"area": 16}})",
+        {comp("NavMeshArea").field("area", 16),
          "test.json: /objects/0/components/0: a navigation area of 0 to 15, or -1 for not "
          "walkable"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.component);
+        SCOPED_TRACE(c.component.json());
         start(data_.path());
         try {
-            world().load(std::string(R"({"objects": [{"name": "A", "components": [)") +
-                         c.component + "]}]}");
+            world().load(SceneData().object(obj("A").add(c.component)));
             ADD_FAILURE() << "loaded";
         } catch (const SceneLoadError& e) {
             EXPECT_EQ(std::string(e.what()), c.expected);

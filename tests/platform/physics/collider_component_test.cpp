@@ -220,45 +220,46 @@ TEST(ColliderComponents, ABodyOutOfTheWorldBoundsStopsUntilPlacedAgain) {
 }
 
 struct BadCollider {
-    const char* component;
+    Comp component;
     const char* expected;
 };
+
+void PrintTo(const BadCollider& b, std::ostream* os) {
+    *os << b.component.json();
+}
 
 class ColliderSceneChecks : public ::testing::TestWithParam<BadCollider> {};
 
 TEST_P(ColliderSceneChecks, AreRefusedAtLoadWithThePlace) {
     PhysicsWorldTest t;
-    const std::string json = std::string(R"({"objects": [{"name": "A"}, {"name": "B",
-        "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}}, )") +
-                             GetParam().component + "]}]}";
+    const SceneData scene = SceneData().object(obj("A")).object(
+        obj("B").add(comp("Rigidbody").field("use_gravity", false)).add(GetParam().component));
     try {
-        t.load(json);
-        FAIL() << "accepted " << GetParam().component;
+        t.load(scene);
+        FAIL() << "accepted " << GetParam().component.json();
     } catch (const SceneLoadError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  std::string("test.json: /objects/1/components/1: ") + GetParam().expected);
+        // A place of its own ("/fields/...") or the component's.
+        const std::string expected = GetParam().expected;
+        EXPECT_EQ(std::string(e.what()), std::string("test.json: /objects/1/components/1") +
+                                             (expected.starts_with('/') ? "" : ": ") + expected);
     }
     EXPECT_EQ(t.physics->collider_count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ColliderSceneChecks,
-    ::testing::Values(BadCollider{R"({"type": "BoxCollider", "fields": {"size": [1, -1, 1]}})",
-                                  "size: three finite numbers >= 0"},
-                      BadCollider{R"({"type": "BoxCollider", "fields": {"center": [0, 1e39, 0]}})",
-                                  "center: three finite numbers"},
-                      BadCollider{R"({"type": "SphereCollider", "fields": {"radius": -0.5}})",
-                                  "radius: a finite number >= 0"},
-                      BadCollider{R"({"type": "CapsuleCollider", "fields": {"height": -2}})",
-                                  "height: a finite number >= 0"},
-                      BadCollider{R"({"type": "CapsuleCollider", "fields": {"radius": -1}})",
-                                  "radius: a finite number >= 0"},
-                      BadCollider{R"({"type": "CapsuleCollider", "fields": {"direction": 3}})",
-                                  "direction: 0 (x), 1 (y) or 2 (z)"},
-                      BadCollider{R"({"type": "Rigidbody", "fields": {"mass": 0}})",
-                                  "mass: a finite number above 0"},
-                      BadCollider{R"({"type": "Rigidbody", "fields": {"drag": -1}})",
-                                  "drag: a finite number >= 0"}));
+    ::testing::Values(
+        BadCollider{comp("BoxCollider").field("size", Vec3{1, -1, 1}),
+                    "size: three finite numbers >= 0"},
+        BadCollider{comp("BoxCollider").field("center", list({0, Json::raw("1e39"), 0})),
+                    "/fields/center/1: a number within the range of a float, not 1e+39"},
+        BadCollider{comp("SphereCollider").field("radius", -0.5), "radius: a finite number >= 0"},
+        BadCollider{comp("CapsuleCollider").field("height", -2), "height: a finite number >= 0"},
+        BadCollider{comp("CapsuleCollider").field("radius", -1), "radius: a finite number >= 0"},
+        BadCollider{comp("CapsuleCollider").field("direction", 3),
+                    "direction: 0 (x), 1 (y) or 2 (z)"},
+        BadCollider{comp("Rigidbody").field("mass", 0), "mass: a finite number above 0"},
+        BadCollider{comp("Rigidbody").field("drag", -1), "drag: a finite number >= 0"}));
 
 } // namespace
 } // namespace hc::test

@@ -10,6 +10,7 @@
 #include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <string>
@@ -60,10 +61,10 @@ public:
         register_physics_types();
         TypeRegistry::global().add<Listener>("Listener");
         physics_timeline().clear();
-        physics = &world.scene().add_service(std::make_unique<Physics>(world.scene()));
     }
 
     void load(std::string_view json) { world.load(json); }
+    void load(const SceneData& data) { world.load(data); }
     GameObject& object(std::string_view path) { return world.object(path); }
     template <class T> T& get(std::string_view path) {
         T* c = object(path).get_component<T>();
@@ -76,8 +77,8 @@ public:
     void frames(int n) { world.frames(n); }
     std::vector<std::string> take_timeline() { return std::exchange(physics_timeline(), {}); }
 
-    TestWorld world;
-    Physics* physics = nullptr;
+    TestWorld world{{install::physics}};
+    Physics* physics = &world.service<Physics>();
 };
 
 } // namespace hc::test

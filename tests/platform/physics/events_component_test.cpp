@@ -12,17 +12,17 @@ using Timeline = std::vector<std::string>;
 
 // A ball dropped through a 2 m trigger zone; `zone_react` is what the zone's listener does on
 // its first enter.
-std::string ball_through_zone(const std::string& zone_react, bool ball_on_child = false) {
-    const std::string ball = ball_on_child ? R"({"name": "Ball", "position": [0, 3, 0],
-                 "components": [{"type": "Rigidbody"}, {"type": "Listener"}],
-                 "children": [{"name": "Shell", "components": [{"type": "SphereCollider"}]}]})"
-                                           : R"({"name": "Ball", "position": [0, 3, 0],
-                 "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"},
-                                {"type": "Listener"}]})";
-    return R"({"objects": [{"name": "Zone", "components": [
-                 {"type": "BoxCollider", "fields": {"is_trigger": true, "size": [2, 2, 2]}},
-                 {"type": "Listener", "fields": {"react": ")" +
-           zone_react + R"("}}]}, )" + ball + "]}";
+SceneData ball_through_zone(const std::string& zone_react, bool ball_on_child = false) {
+    Obj ball = obj("Ball").position({0, 3, 0}).add(comp("Rigidbody"));
+    if (ball_on_child)
+        ball.add(comp("Listener")).child(obj("Shell").add(comp("SphereCollider")));
+    else
+        ball.add(comp("SphereCollider")).add(comp("Listener"));
+    return SceneData()
+        .object(obj("Zone")
+                    .add(comp("BoxCollider").field("is_trigger", true).field("size", Vec3{2, 2, 2}))
+                    .add(comp("Listener").field("react", zone_react)))
+        .object(ball);
 }
 
 TEST(TriggerComponents, EnterAndExitReachBothObjectsOnce) {

@@ -1,6 +1,6 @@
 // Bare Bullet baselines for the benchmarks (see the header).
 
-#include "platform/physics/physics_reference.hpp"
+#include "platform/baselines/physics_reference.hpp"
 
 #include "platform/physics/world_state.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/navigation/nav_baseline.hpp"
+#include "platform/baselines/nav_baseline.hpp"
 
 #include "platform/navigation/nav_mesh.hpp"
 #include "platform/navigation/nav_mesh_impl.hpp"
