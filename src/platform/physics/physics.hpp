@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hc {
@@ -125,6 +126,8 @@ private:
     Table<Rigidbody> bodies_;
     std::vector<Rigidbody*> live_bodies_; // for the per-step field check
     std::vector<Transform*> moved_;
+    std::vector<std::pair<int, Rigidbody*>> written_; // write-back order: depth, body
+    std::uint32_t step_stamp_ = 0;
     std::vector<RaycastHit> ray_hits_;
     std::vector<OverlapHit> overlap_hits_;
     std::vector<ContactPoint> flipped_;

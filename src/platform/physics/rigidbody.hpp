@@ -103,8 +103,9 @@ private:
     struct Live {
         Physics* physics = nullptr;
         BodyId id;
-        std::uint32_t slot = 0;   // in the service's body table
-        std::int32_t listed = -1; // index in the service's list of live bodies
+        std::uint32_t slot = 0;    // in the service's body table
+        std::int32_t listed = -1;  // index in the service's list of live bodies
+        std::uint32_t written = 0; // the service's step stamp when last written back
         std::vector<Collider*> attached;
         // Field values last handed to the world, to notice direct writes.
         float mass = 1, drag = 0, angular_drag = 0.05f;

@@ -199,3 +199,56 @@ TEST(BodyComponent, DeactivatingTheObjectTakesTheBodyOutAndReactivatingPutsItBac
 
 } // namespace
 } // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+TEST(BodyComponent, NestedBodiesKeepTheirOwnPoses) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
+        {"name": "Pelvis", "position": [0, 10, 0],
+         "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}},
+                        {"type": "BoxCollider"}],
+         "children": [{"name": "Leg", "position": [3, 0, 0],
+                       "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},
+                      {"name": "Crate", "position": [-3, -9.5, 0],
+                       "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]}]})");
+    auto& pelvis = t.get<Rigidbody>("/Pelvis");
+    auto& leg = t.get<Rigidbody>("/Pelvis/Leg");
+    auto& crate = t.get<Rigidbody>("/Pelvis/Crate");
+    t.seconds(3);
+    ASSERT_TRUE(crate.is_sleeping()) << "the crate rests on the ground";
+    // Switching the pelvis to kinematic and back puts it behind the leg in the world's lists.
+    pelvis.set_kinematic(true);
+    pelvis.set_kinematic(false);
+    pelvis.set_angular_velocity({0, 2, 0});
+    pelvis.set_velocity({1, 0, 0});
+    leg.transform().set_position({3, 10, 0});
+    t.seconds(1);
+    EXPECT_TRUE(near(leg.transform().position(), leg.position(), 1e-3f));
+    EXPECT_NEAR(leg.position().x, 3, 1e-3f) << "the leg falls on its own";
+    EXPECT_TRUE(near(crate.transform().position(), {-3, 0.5f, 0}, 1e-3f))
+        << "a sleeping body stays where it lies while the body above it moves";
+}
+
+TEST(BodyComponent, KinematicBodyBelowAMovingBodyIsCarriedAlong) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [{"name": "Car", "position": [0, 10, 0],
+        "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}},
+                       {"type": "BoxCollider"}],
+        "children": [{"name": "Driver", "position": [0, 2, 0],
+                      "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                                     {"type": "CapsuleCollider"}]}]}]})");
+    t.get<Rigidbody>("/Car").set_velocity({5, 0, 0});
+    t.seconds(1);
+    auto& driver = t.get<Rigidbody>("/Car/Driver");
+    EXPECT_TRUE(near(driver.transform().position(), {5, 12, 0}, 0.02f));
+    EXPECT_TRUE(near(driver.position(), driver.transform().position(), 1e-3f));
+    EXPECT_NEAR(t.physics->raycast({5, 20, 0}, Vec3::down())->point.y, 13, 0.02f)
+        << "queries meet the driver where it sits";
+}
+
+} // namespace
+} // namespace hc::test
