@@ -64,10 +64,14 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d), gravity(d.gravity) {
     layer_masks.fill(kAllLayers);
     colliders.resize(1);
     bodies.resize(1);
+    joints.resize(1);
     query_reach = (d.bounds_max - d.bounds_min).magnitude();
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (JointRec& j : joints)
+        if (j.constraint && j.in_world)
+            world->removeConstraint(j.constraint.get());
     for (BodyRec& b : bodies)
         if (b.rb && b.in_world)
             world->removeRigidBody(b.rb.get());

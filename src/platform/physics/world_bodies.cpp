@@ -76,6 +76,8 @@ BodyId PhysicsWorld::Impl::add_body(const BodyDesc& d) {
 }
 
 void PhysicsWorld::Impl::remove_body(std::uint32_t slot) {
+    while (!bodies[slot].joints.empty())
+        remove_joint(bodies[slot].joints.back().index);
     BodyRec& b = bodies[slot];
     body_to_world(slot, false);
     const Pose obj = object_pose(b);
@@ -152,6 +154,9 @@ void PhysicsWorld::Impl::rebuild_body(std::uint32_t slot) {
     apply_freeze(b);
     apply_gravity(b);
     place_body(slot, obj, true);
+    // The centre of mass may have moved, and the joint frames are held relative to it.
+    for (JointId id : b.joints)
+        place_joint_frames(joints[id.index]);
     if (was_in) {
         // Put back without touching the simulated list or the triggers.
         world->addRigidBody(&rb, static_cast<int>(b.layer_bits),
@@ -242,6 +247,7 @@ void PhysicsWorld::Impl::body_to_world(std::uint32_t slot, bool on) {
     for (ColliderId id : b.colliders)
         if (colliders[id.index].trigger)
             sync_object(id.index);
+    sync_body_joints(b);
 }
 
 void PhysicsWorld::Impl::set_simulated(std::uint32_t slot, bool on) {
