@@ -212,8 +212,8 @@ void PhysicsWorld::Impl::sync_object(std::uint32_t slot) {
     o.forceActivationState(ISLAND_SLEEPING);
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(t, lo, hi);
-    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o,
-                                                  group, mask, dispatcher.get()));
+    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(),
+                                                  &o, group, mask, dispatcher.get()));
     c.broadphase_only = true;
     if (!simulated.empty())
         wake_around(lo, hi);
