@@ -10,6 +10,7 @@
 #include "platform/core/scene_loader.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/character_joint.hpp"
 #include "platform/physics/physics_pose.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/sphere_collider.hpp"
@@ -32,10 +33,12 @@ void register_physics_types() {
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<CharacterJoint>("CharacterJoint");
     register_component_validator("Rigidbody", &Rigidbody::validate);
     register_component_validator("BoxCollider", &BoxCollider::validate);
     register_component_validator("SphereCollider", &SphereCollider::validate);
     register_component_validator("CapsuleCollider", &CapsuleCollider::validate);
+    register_component_validator("CharacterJoint", &CharacterJoint::validate);
 }
 
 // ---- tables ---------------------------------------------------------------------------------
@@ -94,14 +97,22 @@ Physics::~Physics() {
     for (auto& e : colliders_.entries)
         if (e.target)
             e.target->live_ = {};
+    for (CharacterJoint* j : pending_joints_)
+        j->live_ = {};
     for (auto& e : bodies_.entries)
-        if (e.target)
+        if (e.target) {
+            for (CharacterJoint* j : e.target->live_.joints)
+                j->live_ = {};
             e.target->live_ = {};
+        }
 }
 
 void Physics::physics_step(Scene&, float dt) {
     sync_transforms();
     sync_body_fields();
+    // A connected body that was destroyed reads empty now: its limb hangs from the world.
+    if (!pending_joints_.empty())
+        retry_joints();
     world_.step(dt);
     write_back();
     deliver_events();

@@ -18,6 +18,7 @@
 
 namespace hc {
 
+class CharacterJoint;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -86,6 +87,7 @@ public:
     Rigidbody* body_from_user(std::uint64_t user) const;
 
 private:
+    friend class CharacterJoint;
     friend class Collider;
     friend class Rigidbody;
 
@@ -95,6 +97,12 @@ private:
     void add_body(Rigidbody& b);
     void remove_body(Rigidbody& b);
     void attach(Collider& c, Rigidbody* body);
+    // Joints wait until both their bodies are in the world (physics_joints.cpp).
+    void add_joint(CharacterJoint& j);
+    void remove_joint(CharacterJoint& j);
+    bool make_joint(CharacterJoint& j); // false: a body is missing
+    void unmake_joint(CharacterJoint& j);
+    void retry_joints();
     void refresh_shape(Collider& c);
     // The collider's frame for the world: its world pose when static, else relative to its
     // body's object.
@@ -125,6 +133,7 @@ private:
     Table<Collider> colliders_;
     Table<Rigidbody> bodies_;
     std::vector<Rigidbody*> live_bodies_; // for the per-step field check
+    std::vector<CharacterJoint*> pending_joints_;
     std::vector<Transform*> moved_;
     std::vector<std::pair<int, Rigidbody*>> written_; // write-back order: depth, body
     std::uint32_t step_stamp_ = 0;

@@ -74,6 +74,9 @@ struct WorldDesc {
     // reported by left_bounds(). Unlimited queries end at the box's diagonal.
     Vec3 bounds_min{-20000, -2000, -20000};
     Vec3 bounds_max{20000, 5000, 20000};
+    // Parts a step is cut into while joints act on awake bodies (1..16): limbs knocked about
+    // by contacts would otherwise overshoot their limits by what they turn in one step.
+    int joint_substeps = 4;
 };
 
 struct BodyDesc {

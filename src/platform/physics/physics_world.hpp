@@ -29,8 +29,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Advances the simulation by dt seconds in one step; dt ≤ 0 or non-finite does nothing
-    // but clear the events.
+    // Advances the simulation by dt seconds in one step (cut into WorldDesc::joint_substeps
+    // parts while joints act on awake bodies); dt ≤ 0 or non-finite does nothing but clear
+    // the events.
     void step(float dt);
 
     Vec3 gravity() const;

@@ -15,6 +15,7 @@
 
 namespace hc {
 
+class CharacterJoint;
 class Collider;
 class Physics;
 
@@ -107,6 +108,7 @@ private:
         std::int32_t listed = -1;  // index in the service's list of live bodies
         std::uint32_t written = 0; // the service's step stamp when last written back
         std::vector<Collider*> attached;
+        std::vector<CharacterJoint*> joints; // made joints it is part of
         // Field values last handed to the world, to notice direct writes.
         float mass = 1, drag = 0, angular_drag = 0.05f;
         bool use_gravity = true, is_kinematic = false;

@@ -10,8 +10,9 @@ namespace hc {
 
 namespace {
 
-// Limits hold hard at the span; the error left after a step is corrected by this share.
-constexpr float kSoftness = 1.0f, kBias = 0.3f, kRelaxation = 1.0f;
+// A limit eases in over a tenth of its span, which lets a body lying against its limits settle
+// instead of rocking; what is left past a limit is corrected by this share per step.
+constexpr float kSoftness = 0.9f, kBias = 0.3f, kRelaxation = 1.0f;
 
 bool finite(float v) {
     return std::isfinite(v);
@@ -80,10 +81,26 @@ void PhysicsWorld::Impl::sync_joint(std::uint32_t slot) {
         limb.rb->activate(true);
         if (other)
             other->rb->activate(true);
+        j.acting_slot = static_cast<std::int32_t>(acting_joints.size());
+        acting_joints.push_back(slot);
     } else {
         world->removeConstraint(j.constraint.get());
+        const std::uint32_t last = acting_joints.back();
+        acting_joints[static_cast<std::size_t>(j.acting_slot)] = last;
+        joints[last].acting_slot = j.acting_slot;
+        acting_joints.pop_back();
+        j.acting_slot = -1;
     }
     j.in_world = active;
+}
+
+bool PhysicsWorld::Impl::joints_awake() const {
+    for (std::uint32_t slot : acting_joints) {
+        const JointRec& j = joints[slot];
+        if (bodies[j.body].rb->isActive() || (j.connected && bodies[j.connected].rb->isActive()))
+            return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::Impl::sync_body_joints(const BodyRec& b) {
@@ -93,8 +110,13 @@ void PhysicsWorld::Impl::sync_body_joints(const BodyRec& b) {
 
 void PhysicsWorld::Impl::remove_joint(std::uint32_t slot) {
     JointRec& j = joints[slot];
-    if (j.in_world)
-        world->removeConstraint(j.constraint.get());
+    if (j.in_world) {
+        BodyRec& limb = bodies[j.body];
+        const bool was = limb.in_world;
+        limb.in_world = false; // takes the joint out
+        sync_joint(slot);
+        limb.in_world = was;
+    }
     const JointId id = {slot, j.generation};
     std::erase(bodies[j.body].joints, id);
     if (j.connected)
@@ -158,8 +180,12 @@ JointId PhysicsWorld::create_joint(const JointDesc& d) {
     btRigidBody& a = other ? *other->rb : btTypedConstraint::getFixedBody();
     j.constraint = std::make_unique<btConeTwistConstraint>(a, *limb->rb, btTransform::getIdentity(),
                                                            btTransform::getIdentity());
-    j.constraint->setLimit(d.swing1, d.swing2, 0.5f * (d.high_twist - d.low_twist), kSoftness,
-                           kBias, kRelaxation);
+    // Bullet holds a limb at the softness share of its span: widen the spans so that it holds
+    // at the limits given.
+    auto span = [](float limit) { return std::min(limit / kSoftness, kPi - 0.01f); };
+    j.constraint->setLimit(span(d.swing1), span(d.swing2),
+                           span(0.5f * (d.high_twist - d.low_twist)), kSoftness, kBias,
+                           kRelaxation);
     w.place_joint_frames(j);
 
     const JointId id{slot, j.generation};

@@ -87,6 +87,7 @@ struct JointRec {
     float twist_centre = 0;      // radians: the middle of the twist range
     bool collide_connected = false;
     bool in_world = false;
+    std::int32_t acting_slot = -1; // index in Impl::acting_joints
     std::uint64_t user = 0;
     std::unique_ptr<btConeTwistConstraint> constraint;
 };
@@ -131,6 +132,7 @@ struct PhysicsWorld::Impl {
     std::vector<JointRec> joints; // slot 0 unused
     std::vector<std::uint32_t> free_joints;
     std::size_t live_joints = 0;
+    std::vector<std::uint32_t> acting_joints; // joint slots in the world, in no order
 
     // Results of the last step.
     std::vector<TriggerEvent> trigger_events;
@@ -181,6 +183,8 @@ struct PhysicsWorld::Impl {
     // Puts the joint in or out of the world as its bodies stand; after a body changed.
     void sync_joint(std::uint32_t slot);
     void sync_body_joints(const BodyRec& b);
+    // Whether an acting joint holds a body that is awake.
+    bool joints_awake() const;
     // Hands the joint's frames to Bullet, relative to the bodies' centres of mass.
     void place_joint_frames(JointRec& j);
 

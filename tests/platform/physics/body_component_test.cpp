@@ -15,14 +15,6 @@ constexpr const char* kGroundAndBox = R"({"objects": [
      "components": [{"type": "Rigidbody", "fields": {"mass": 2}}, {"type": "BoxCollider"}]}
 ]})";
 
-::testing::AssertionResult near(Vec3 a, Vec3 b, float tol) {
-    if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol && std::abs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol << " of ("
-           << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 TEST(BodyComponent, FallsOntoTheGroundAndComesToRestWithItsTransformWrittenBack) {
     PhysicsWorldTest t;
     t.load(kGroundAndBox);
