@@ -48,18 +48,22 @@ public:
     void object_layer_changed(GameObject& object) override;
 
     // Queries. A non-finite origin or direction finds nothing; colliders a ray starts inside
-    // are not seen. Transforms moved since the last step are applied first.
+    // are not seen, nor those of `ignore` (a car's wheel rays skip the car). Transforms moved
+    // since the last step are applied first.
     std::optional<Hit> raycast(Vec3 origin, Vec3 direction, float max_distance = kUnlimited,
                                std::uint32_t layer_mask = kDefaultRaycastLayers,
-                               QueryTriggers triggers = QueryTriggers::collide);
+                               QueryTriggers triggers = QueryTriggers::collide,
+                               const Rigidbody* ignore = nullptr);
     // Every hit along the ray, nearest first, in `out` (cleared first); returns the count.
     std::size_t raycast_all(Vec3 origin, Vec3 direction, float max_distance, std::vector<Hit>& out,
                             std::uint32_t layer_mask = kDefaultRaycastLayers,
-                            QueryTriggers triggers = QueryTriggers::collide);
+                            QueryTriggers triggers = QueryTriggers::collide,
+                            const Rigidbody* ignore = nullptr);
     std::optional<Hit> sphere_cast(Vec3 origin, float radius, Vec3 direction,
                                    float max_distance = kUnlimited,
                                    std::uint32_t layer_mask = kDefaultRaycastLayers,
-                                   QueryTriggers triggers = QueryTriggers::collide);
+                                   QueryTriggers triggers = QueryTriggers::collide,
+                                   const Rigidbody* ignore = nullptr);
     // Colliders touching the sphere, nearest surface first, in `out` (cleared first).
     std::size_t overlap_sphere(Vec3 centre, float radius, std::vector<Collider*>& out,
                                std::uint32_t layer_mask = kAllLayers,
@@ -114,6 +118,7 @@ private:
     void write_back();
     void deliver_events();
     bool make_hit(const RaycastHit& h, Hit& out) const;
+    static QueryFilter filter(std::uint32_t mask, QueryTriggers triggers, const Rigidbody* ignore);
 
     template <class T> struct Table {
         struct Entry {

@@ -62,6 +62,9 @@ public:
     Vec3 velocity(BodyId id) const;
     void set_velocity(BodyId id, Vec3 v);
     Vec3 angular_velocity(BodyId id) const;
+    // Velocity of the body's material at a world point: its linear velocity plus the turn of
+    // the point about the centre of mass.
+    Vec3 point_velocity(BodyId id, Vec3 point) const;
     void set_angular_velocity(BodyId id, Vec3 w);
     void add_force(BodyId id, Vec3 force, ForceMode mode = ForceMode::force);
     // Force at a world point: adds the torque of its lever about the centre of mass.

@@ -37,6 +37,8 @@ public:
     void set_velocity(Vec3 v);
     Vec3 angular_velocity() const;
     void set_angular_velocity(Vec3 w);
+    // Velocity of the body at a world point (a wheel's contact, a bumper).
+    Vec3 get_point_velocity(Vec3 world_point) const;
 
     void add_force(Vec3 force, ForceMode mode = ForceMode::force);
     // Force in the body's own axes.

@@ -371,6 +371,14 @@ Vec3 PhysicsWorld::angular_velocity(BodyId id) const {
     return b ? to_vec(b->rb->getAngularVelocity()) : Vec3{};
 }
 
+Vec3 PhysicsWorld::point_velocity(BodyId id, Vec3 point) const {
+    const BodyRec* b = impl_->body(id);
+    if (!b || !point.finite())
+        return {};
+    const btRigidBody& rb = *b->rb;
+    return to_vec(rb.getVelocityInLocalPoint(to_bt(point) - rb.getCenterOfMassPosition()));
+}
+
 void PhysicsWorld::set_angular_velocity(BodyId id, Vec3 w) {
     BodyRec* b = impl_->body(id);
     if (!b || b->kinematic || !w.finite())

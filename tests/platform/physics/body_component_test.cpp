@@ -121,6 +121,39 @@ TEST(BodyComponent, ExplosionTorqueAndAngularVelocity) {
     EXPECT_TRUE(near(rb.angular_velocity(), {0, 0, 2}, 1e-3f));
 }
 
+TEST(BodyComponent, ForcesAtAPointTurnTheBodyAndPointsMoveWithTheTurn) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [{"name": "Car", "position": [0, 10, 0],
+        "components": [{"type": "Rigidbody", "fields": {"mass": 2, "use_gravity": false,
+                                                         "angular_drag": 0}},
+                       {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}}]}]})");
+    auto& rb = t.get<Rigidbody>("/Car");
+    rb.set_center_of_mass({0, -0.5f, 0});
+    const Vec3 com = rb.world_center_of_mass();
+    EXPECT_TRUE(near(com, {0, 9.5f, 0}, 1e-5f));
+
+    // An impulse at the front-right, pushing forward: moves and turns the car to the left.
+    rb.add_force_at_position({0, 0, 4}, com + Vec3{1, 0, 2}, ForceMode::impulse);
+    EXPECT_TRUE(near(rb.velocity(), {0, 0, 2}, 1e-4f));
+    const Vec3 w = rb.angular_velocity();
+    EXPECT_LT(w.y, 0) << "about -y: the nose swings to the left";
+    EXPECT_NEAR(w.x, 0, 1e-5f);
+
+    // The material at a point moves with the body and its turn about the centre of mass.
+    for (const Vec3 offset : {Vec3{}, Vec3{1, 0, 2}, Vec3{-1, 0.5f, -2}})
+        EXPECT_TRUE(near(rb.get_point_velocity(com + offset), rb.velocity() + cross(w, offset),
+                         1e-4f));
+    rb.set_velocity({});
+    rb.set_angular_velocity({0, 2, 0});
+    EXPECT_TRUE(near(rb.get_point_velocity(com + Vec3{0, 0, 1}), {2, 0, 0}, 1e-4f));
+    EXPECT_TRUE(near(rb.get_point_velocity(com + Vec3{0, 5, 0}), {}, 1e-4f)) << "on the axis";
+
+    rb.set_kinematic(true);
+    rb.add_force_at_position({0, 0, 4}, com, ForceMode::impulse);
+    EXPECT_EQ(rb.velocity(), Vec3{}) << "a kinematic body takes no force";
+    EXPECT_EQ(rb.get_point_velocity(com + Vec3{0, 0, 1}), Vec3{});
+}
+
 TEST(BodyComponent, ConstraintsGravityAndDirectFieldWrites) {
     PhysicsWorldTest t;
     t.load(R"({"objects": [
