@@ -3,6 +3,7 @@
 #include "platform/headless/headless.hpp"
 #include "player/player_types.hpp"
 #include "state/state_types.hpp"
+#include "vehicles/vehicle_types.hpp"
 
 namespace hc {
 
@@ -10,6 +11,7 @@ void register_game_types() {
     register_platform_types();
     register_state_types();
     register_player_types();
+    register_vehicle_types();
 }
 
 } // namespace hc
