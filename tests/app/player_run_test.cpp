@@ -1,6 +1,7 @@
 // Two plays of the shipped game on one data folder with the default script: the player walks
 // to the pistol, fires through a reload, runs over the rifle, jumps and looks around; the
-// guns' ammunition is saved and the second play starts from what the first one saved.
+// guns' ammunition is saved and the second play starts from what the first one saved. The
+// yard's arcade car drives along.
 
 #include "program_runner.hpp"
 #include "support/test_world.hpp"
@@ -153,10 +154,24 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
          at = report.find("\"type\":\"shot\"", at + 1))
         ++shot_events;
     EXPECT_EQ(shot_events, static_cast<std::size_t>(shots));
-    EXPECT_THAT(report,
-                HasSubstr("\"totals\":{\"shot\":{\"count\":" + std::to_string(shots) + "}"));
+    EXPECT_THAT(report, HasSubstr("\"shot\":{\"count\":" + std::to_string(shots) + "}"));
     EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
-    EXPECT_THAT(first_.out, HasSubstr("events: shot " + std::to_string(shots)));
+    EXPECT_THAT(first_.out, HasSubstr("shot " + std::to_string(shots)));
+}
+
+// The yard's arcade car reads the axes the player's mover reads: it rolls up the yard with
+// each of the player's walks, and the script's last steps back it out and drive it off.
+TEST_F(TwoPlays, TheYardCarDrivesWithTheAxes) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    const std::string report = read_file(report_path());
+    std::vector<double> distances;
+    const std::string marker = "\"type\":\"car_drive\",\"car\":\"Arcade car\",\"distance\":";
+    for (auto at = report.find(marker); at != std::string::npos; at = report.find(marker, at + 1))
+        distances.push_back(std::strtod(report.c_str() + at + marker.size(), nullptr));
+    ASSERT_GE(distances.size(), 3u) << report;
+    EXPECT_GT(distances[0], 20) << "up the yard with the first walk";
+    EXPECT_GT(distances.back(), 5) << "backed out and driven off at the end";
+    EXPECT_THAT(first_.out, HasSubstr("car_drive " + std::to_string(distances.size())));
 }
 
 } // namespace

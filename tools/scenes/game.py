@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
-street, the player and the camera rig, and the effect pools."""
+street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
-from . import city, controllers, hud, player, pools
+from . import cars, city, controllers, hud, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -50,5 +50,6 @@ def game_scene():
             pools.pool_parents(),
             player.player(),
             player.camera_rig(),
+            cars.car_yard(),
         ],
     }

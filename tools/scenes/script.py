@@ -16,6 +16,11 @@ def stick(t, v=0.0, h=0.0):
             at(t, joystick="Move", touched=touched, x=h, y=v)]
 
 
+def axes(t, v=0.0, h=0.0):
+    """The two analogue axes alone, without the move stick."""
+    return [at(t, axis="Vertical", value=v), at(t, axis="Horizontal", value=h)]
+
+
 def default_script():
     events = [
         at(3.5, click="Play"),
@@ -45,4 +50,11 @@ def default_script():
     events += [at(30.0, click="Quick action button"), at(30.5, click="Quick Pistol"),
                at(31.0, click="Shop button"), at(31.5, click="/Canvas/Market/Gun tabs/Rifle"),
                at(32.0, click="/Canvas/Market/Gun tabs/Pistol"), at(32.5, click="Close market")]
+    # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
+    # the yard with each walk and stands at its north wall. Back it out turning (reversing
+    # steers the other way), drive off to the left, and let it roll to a stop. (The player
+    # walks a few steps on the spot meanwhile.)
+    events += axes(34.0, v=-1.0, h=0.6)
+    events += axes(37.0, v=1.0, h=-0.5)
+    events += axes(39.0)
     return {"events": events}
