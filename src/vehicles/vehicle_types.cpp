@@ -4,6 +4,7 @@
 #include "vehicles/car_cam.hpp"
 #include "vehicles/car_controller.hpp"
 #include "vehicles/rotate_tryes.hpp"
+#include "vehicles/wheel_script.hpp"
 
 namespace hc {
 
@@ -12,6 +13,7 @@ void register_vehicle_types() {
     r.add<CarController>("CarController");
     r.add<CarCam>("CarCam");
     r.add<rotate_tryes>("rotate_tryes");
+    r.add<wheel_script>("wheel_script");
 }
 
 } // namespace hc
