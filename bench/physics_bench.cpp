@@ -212,14 +212,14 @@ BENCHMARK(BM_PhysicsStepCity100BodiesSameStatics)->UseManualTime();
 // Ragdolls of seven boxes held by six cone and twist joints, lying crumpled in the streets and
 // kept awake on both sides. Bare Bullet steps once; ours cuts each step into `substeps` parts
 // while joints act on awake bodies, which is what keeps knocked limbs near their limits.
-struct LimbSpec {
+struct LimbLayout {
     int parent;
     Vec3 offset; // from the parent's centre
     Vec3 size;
     float mass;
     Vec3 anchor; // in the limb's frame
 };
-constexpr LimbSpec kLimbs[] = {
+constexpr LimbLayout kLimbs[] = {
     {-1, {0, 0, 0}, {0.4f, 0.25f, 0.25f}, 3, {}},
     {0, {0, 0.35f, 0}, {0.35f, 0.4f, 0.2f}, 3, {0, -0.2f, 0}},
     {1, {0, 0.35f, 0}, {0.2f, 0.2f, 0.2f}, 1, {0, -0.15f, 0}},
@@ -249,7 +249,7 @@ void step_ragdolls(benchmark::State& state, int ragdolls, int substeps) {
         std::size_t bare_ids[std::size(kLimbs)];
         Vec3 centres[std::size(kLimbs)];
         for (std::size_t i = 0; i < std::size(kLimbs); ++i) {
-            const LimbSpec& l = kLimbs[i];
+            const LimbLayout& l = kLimbs[i];
             centres[i] = l.parent < 0 ? at : centres[l.parent] + l.offset;
             BodyDesc bd;
             bd.pose.position = centres[i];
