@@ -154,9 +154,6 @@ JointId PhysicsWorld::create_joint(const JointDesc& d) {
         slot = static_cast<std::uint32_t>(w.joints.size());
         w.joints.emplace_back();
     }
-    // The vector may have grown: take the records again.
-    limb = w.body(d.body);
-    other = d.connected ? w.body(d.connected) : nullptr;
     JointRec& j = w.joints[slot];
     const std::uint32_t generation = j.generation;
     j = JointRec{};
