@@ -209,6 +209,101 @@ void BM_PhysicsStepCity100BodiesSameStatics(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepCity100BodiesSameStatics)->UseManualTime();
 
+// Ragdolls of seven boxes held by six cone and twist joints, lying crumpled in the streets and
+// kept awake on both sides. Bare Bullet steps once; ours cuts each step into `substeps` parts
+// while joints act on awake bodies, which is what keeps knocked limbs near their limits.
+struct LimbLayout {
+    int parent;
+    Vec3 offset; // from the parent's centre
+    Vec3 size;
+    float mass;
+    Vec3 anchor; // in the limb's frame
+};
+constexpr LimbLayout kLimbs[] = {
+    {-1, {0, 0, 0}, {0.4f, 0.25f, 0.25f}, 3, {}},
+    {0, {0, 0.35f, 0}, {0.35f, 0.4f, 0.2f}, 3, {0, -0.2f, 0}},
+    {1, {0, 0.35f, 0}, {0.2f, 0.2f, 0.2f}, 1, {0, -0.15f, 0}},
+    {0, {-0.12f, -0.35f, 0}, {0.16f, 0.45f, 0.16f}, 2, {0, 0.22f, 0}},
+    {3, {0, -0.46f, 0}, {0.14f, 0.45f, 0.14f}, 1, {0, 0.23f, 0}},
+    {0, {0.12f, -0.35f, 0}, {0.16f, 0.45f, 0.16f}, 2, {0, 0.22f, 0}},
+    {5, {0, -0.46f, 0}, {0.14f, 0.45f, 0.14f}, 1, {0, 0.23f, 0}},
+};
+
+void step_ragdolls(benchmark::State& state, int ragdolls, int substeps) {
+    WorldDesc desc;
+    desc.joint_substeps = substeps;
+    PhysicsWorld ours(desc);
+    physics_reference::BareWorld bare(false);
+    build_city([&](Vec3 c, Vec3 size) {
+        ColliderDesc d;
+        d.shape.size = size;
+        d.pose.position = c;
+        ours.create_collider(d);
+        bare.add_static_box(c, size);
+    });
+    const float swing = 30 * kDeg2Rad, twist = 20 * kDeg2Rad;
+    // Twist along y, swing about x: the frame ours makes from those axes.
+    const Quat frame = Quat::look_rotation({1, 0, 0}, {0, 0, 1});
+    for (const Vec3& at : street_points(ragdolls, 1.2f, 6)) {
+        BodyId ids[std::size(kLimbs)];
+        std::size_t bare_ids[std::size(kLimbs)];
+        Vec3 centres[std::size(kLimbs)];
+        for (std::size_t i = 0; i < std::size(kLimbs); ++i) {
+            const LimbLayout& l = kLimbs[i];
+            centres[i] = l.parent < 0 ? at : centres[l.parent] + l.offset;
+            BodyDesc bd;
+            bd.pose.position = centres[i];
+            bd.mass = l.mass;
+            bd.can_sleep = false;
+            ids[i] = ours.create_body(bd);
+            ColliderDesc cd;
+            cd.body = ids[i];
+            cd.shape.size = l.size;
+            ours.create_collider(cd);
+            bare_ids[i] = bare.add_dynamic_box(centres[i], l.size, l.mass);
+            if (l.parent < 0)
+                continue;
+            JointDesc jd;
+            jd.body = ids[i];
+            jd.connected = ids[l.parent];
+            jd.anchor = l.anchor;
+            jd.axis = {0, 1, 0};
+            jd.swing_axis = {1, 0, 0};
+            jd.low_twist = -twist;
+            jd.high_twist = twist;
+            jd.swing1 = jd.swing2 = swing;
+            ours.create_joint(jd);
+            bare.add_joint(bare_ids[i], bare_ids[l.parent], centres[i] + l.anchor, frame, swing,
+                           swing, twist);
+        }
+    }
+    for (int i = 0; i < 50; ++i) { // fall and crumple
+        ours.step(0.02f);
+        bare.step(0.02f);
+    }
+    compare(
+        state, 1,
+        [&](int) {
+            ours.step(0.02f);
+            return 1;
+        },
+        [&](int) {
+            bare.step(0.02f);
+            return 1;
+        });
+}
+
+void BM_PhysicsStepCity20Ragdolls(benchmark::State& state) {
+    step_ragdolls(state, 20, WorldDesc{}.joint_substeps);
+}
+BENCHMARK(BM_PhysicsStepCity20Ragdolls)->UseManualTime();
+
+// The same without cutting the step: what the wrapper adds to the joints alone.
+void BM_PhysicsStepCity20RagdollsOneStep(benchmark::State& state) {
+    step_ragdolls(state, 20, 1);
+}
+BENCHMARK(BM_PhysicsStepCity20RagdollsOneStep)->UseManualTime();
+
 // ---- through the Physics service and components ----------------------------------------
 
 // A scene holding the city as objects with box colliders, built under an inactive root and
@@ -217,8 +312,9 @@ struct ServiceCity {
     Runtime runtime{RuntimeOptions{}};
     Physics* physics = nullptr;
     std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*> cars; // 2 × 0.6 × 4 m chassis over the streets, standing still
 
-    explicit ServiceCity(int body_count = 0) {
+    explicit ServiceCity(int body_count = 0, int car_count = 0) {
         register_physics_types();
         Scene& scene = runtime.scene();
         physics = &scene.add_service(std::make_unique<Physics>(scene));
@@ -234,6 +330,14 @@ struct ServiceCity {
             o.transform().set_position(p);
             bodies.push_back(&o.add_component<Rigidbody>());
             o.add_component<BoxCollider>();
+        }
+        for (const Vec3& p : street_points(car_count, 0.8f, 7)) {
+            GameObject& o = scene.create_object("Car", &city.transform());
+            o.transform().set_position(p);
+            Rigidbody& rb = o.add_component<Rigidbody>();
+            rb.is_kinematic = true;
+            cars.push_back(&rb);
+            o.add_component<BoxCollider>().size = {2, 0.6f, 4};
         }
         city.set_active(true);
         physics->physics_step(scene, 0.02f); // takes in the newly watched transforms
@@ -274,6 +378,35 @@ void BM_PhysicsServiceGroundProbe2m(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_PhysicsServiceGroundProbe2m)->UseManualTime();
+
+// Four wheel rays per car, each from a wheel's centre 1.5 m down past the tyre, leaving the
+// car's own colliders out: through the service against bare Bullet with a callback that skips
+// the car's body.
+void BM_PhysicsServiceWheelRays(benchmark::State& state) {
+    static ServiceCity city(0, 256);
+    Physics& p = *city.physics;
+    const Vec3 wheels[] = {
+        {-0.8f, -0.2f, 1.4f}, {0.8f, -0.2f, 1.4f}, {-0.8f, -0.2f, -1.4f}, {0.8f, -0.2f, -1.4f}};
+    compare(
+        state, 256,
+        [&](int i) {
+            const Rigidbody* car = city.cars[static_cast<std::size_t>(i / 4) % city.cars.size()];
+            const Vec3 from = car->position() + wheels[i % 4];
+            return p.raycast(from, Vec3::down(), 1.5f, kDefaultRaycastLayers,
+                             QueryTriggers::collide, car)
+                       ? 1
+                       : 0;
+        },
+        [&](int i) {
+            const Rigidbody* car = city.cars[static_cast<std::size_t>(i / 4) % city.cars.size()];
+            const Vec3 from = car->position() + wheels[i % 4];
+            return physics_reference::raycast_skipping(p.world(), from, from + Vec3::down() * 1.5f,
+                                                       car->id())
+                       ? 1
+                       : 0;
+        });
+}
+BENCHMARK(BM_PhysicsServiceWheelRays)->UseManualTime();
 
 void BM_PhysicsServiceOverlapSphere3m(benchmark::State& state) {
     Physics& p = *service_city().physics;

@@ -6,6 +6,7 @@
 #include "platform/headless/headless.hpp"
 #include "player/player_types.hpp"
 #include "state/state_types.hpp"
+#include "vehicles/vehicle_types.hpp"
 
 namespace hc {
 
@@ -14,6 +15,7 @@ void register_game_types() {
     register_state_types();
     register_player_types();
     register_npc_types();
+    register_vehicle_types();
     register_ads_types();
     register_menus_types();
 }

@@ -1,6 +1,7 @@
 // Two plays of the shipped game on one data folder with the default script: the player walks
 // to the pistol, fires through a reload, runs over the rifle, jumps, looks around and swings a
-// combo; the guns' ammunition is saved and the second play starts from what the first saved.
+// combo; the guns' ammunition is saved and the second play starts from what the first saved. The
+// yard's arcade car drives along.
 
 #include "program_runner.hpp"
 #include "support/test_world.hpp"
@@ -196,6 +197,21 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
     }
     EXPECT_LT(lowest, 90) << "the laser and the flash run drain stamina";
     EXPECT_GT(last, lowest + 5) << "and it comes back while neither runs";
+}
+
+// The yard's arcade car reads the axes the player's mover reads: it rolls up the yard with
+// each of the player's walks, and the script's last steps back it out and drive it off.
+TEST_F(TwoPlays, TheYardCarDrivesWithTheAxes) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    const std::string report = read_file(report_path());
+    std::vector<double> distances;
+    const std::string marker = "\"type\":\"car_drive\",\"car\":\"Arcade car\",\"distance\":";
+    for (auto at = report.find(marker); at != std::string::npos; at = report.find(marker, at + 1))
+        distances.push_back(std::strtod(report.c_str() + at + marker.size(), nullptr));
+    ASSERT_GE(distances.size(), 3u) << report;
+    EXPECT_GT(distances[0], 20) << "up the yard with the first walk";
+    EXPECT_GT(distances.back(), 5) << "backed out and driven off at the end";
+    EXPECT_THAT(first_.out, HasSubstr("car_drive " + std::to_string(distances.size())));
 }
 
 // The city's people in a report: a death by the player's shot, the cash it dropped and the

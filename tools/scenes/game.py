@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
-street, the player and the camera rig, and the effect pools."""
+street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
-from . import adverts, city, controllers, hud, market, melee, panels, people, people_controller, player, pools
+from . import adverts, cars, city, controllers, hud, market, melee, panels, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -64,5 +64,6 @@ def game_scene():
             adverts.advert_countdown(),
             panels.ui_manager(),
             panels.market_room(market.dummy_fighter()),
+            cars.car_yard(),
         ],
     }

@@ -16,6 +16,11 @@ def stick(t, v=0.0, h=0.0):
             at(t, joystick="Move", touched=touched, x=h, y=v)]
 
 
+def axes(t, v=0.0, h=0.0):
+    """The two analogue axes alone, without the move stick."""
+    return [at(t, axis="Vertical", value=v), at(t, axis="Horizontal", value=h)]
+
+
 def default_script():
     events = [
         at(3.5, click="Play"),
@@ -80,6 +85,13 @@ def default_script():
                at(86.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
                at(86.5, click="Equip Pistol"), at(87.0, click="Close market")]
     events += back_to_the_menu(88.0)
+    # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
+    # the yard with each walk and stands at its north wall. Back it out turning (reversing
+    # steers the other way), drive off to the left, and let it roll to a stop. (The player
+    # walks a few steps on the spot meanwhile.)
+    events += axes(67.5, v=-1.0, h=0.6)
+    events += axes(70.5, v=1.0, h=-0.5)
+    events += axes(72.5)
     return {"events": events}
 
 

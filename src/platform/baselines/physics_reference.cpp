@@ -17,6 +17,27 @@ bool raycast(const PhysicsWorld& world, Vec3 from, Vec3 to) {
 }
 
 namespace {
+struct SkipOne : btCollisionWorld::ClosestRayResultCallback {
+    SkipOne(const btVector3& a, const btVector3& b, const btCollisionObject* skip)
+        : ClosestRayResultCallback(a, b), skip_(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return proxy->m_clientObject != skip_ && ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* skip_;
+};
+} // namespace
+
+bool raycast_skipping(const PhysicsWorld& world, Vec3 from, Vec3 to, BodyId skip) {
+    const btVector3 a = to_bt(from), b = to_bt(to);
+    const auto& bodies = world.impl().bodies;
+    const btCollisionObject* skipped =
+        skip.index < bodies.size() ? bodies[skip.index].rb.get() : nullptr;
+    SkipOne cb(a, b, skipped);
+    world.impl().world->rayTest(a, b, cb);
+    return cb.hasHit();
+}
+
+namespace {
 struct CountContacts : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* last = nullptr;
     int count = 0;
@@ -50,10 +71,13 @@ struct BareWorld::Impl {
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
     bool broadphase_statics = false;
 
     Impl() { world.setForceUpdateAllAabbs(false); }
     ~Impl() {
+        for (auto& j : joints)
+            world.removeConstraint(j.get());
         for (auto& b : bodies)
             world.removeRigidBody(b.get());
         for (auto& s : statics) {
@@ -93,7 +117,7 @@ void BareWorld::add_static_box(Vec3 centre, Vec3 size) {
                                                          group, mask, &impl_->dispatcher));
 }
 
-void BareWorld::add_dynamic_box(Vec3 centre, Vec3 size, float mass) {
+std::size_t BareWorld::add_dynamic_box(Vec3 centre, Vec3 size, float mass) {
     auto& shape = impl_->shapes.emplace_back(std::make_unique<btBoxShape>(to_bt(size) * 0.5f));
     btVector3 inertia;
     shape->calculateLocalInertia(mass, inertia);
@@ -102,6 +126,19 @@ void BareWorld::add_dynamic_box(Vec3 centre, Vec3 size, float mass) {
     auto& b = impl_->bodies.emplace_back(std::make_unique<btRigidBody>(info));
     impl_->world.addRigidBody(b.get());
     b->forceActivationState(DISABLE_DEACTIVATION);
+    return impl_->bodies.size() - 1;
+}
+
+void BareWorld::add_joint(std::size_t limb, std::size_t parent, Vec3 anchor, Quat frame,
+                          float swing1, float swing2, float twist) {
+    btRigidBody& a = *impl_->bodies[parent];
+    btRigidBody& b = *impl_->bodies[limb];
+    const btTransform joint(to_bt(frame), to_bt(anchor));
+    auto& j = impl_->joints.emplace_back(std::make_unique<btConeTwistConstraint>(
+        a, b, a.getCenterOfMassTransform().inverse() * joint,
+        b.getCenterOfMassTransform().inverse() * joint));
+    j->setLimit(swing1, swing2, twist);
+    impl_->world.addConstraint(j.get(), true);
 }
 
 void BareWorld::step(float dt) {

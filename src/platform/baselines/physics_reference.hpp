@@ -12,6 +12,10 @@ namespace hc::physics_reference {
 // Closest hit of a plain Bullet ray test, no filtering; true when something was hit.
 bool raycast(const PhysicsWorld& world, Vec3 from, Vec3 to);
 
+// Closest hit of a plain Bullet ray test that skips one body (as a car's wheel rays skip the
+// car); true when something was hit.
+bool raycast_skipping(const PhysicsWorld& world, Vec3 from, Vec3 to, BodyId skip);
+
 // Objects a plain Bullet contact test finds touching a sphere.
 int overlap_sphere(const PhysicsWorld& world, Vec3 centre, float radius);
 
@@ -26,7 +30,12 @@ public:
     BareWorld& operator=(const BareWorld&) = delete;
 
     void add_static_box(Vec3 centre, Vec3 size);
-    void add_dynamic_box(Vec3 centre, Vec3 size, float mass);
+    // Returns the body's index.
+    std::size_t add_dynamic_box(Vec3 centre, Vec3 size, float mass);
+    // A cone and twist joint hanging `limb` from `parent` at the world point `anchor`, its twist
+    // axis along the frame's x.
+    void add_joint(std::size_t limb, std::size_t parent, Vec3 anchor, Quat frame, float swing1,
+                   float swing2, float twist);
     void step(float dt);
     Vec3 dynamic_position(std::size_t i) const;
 

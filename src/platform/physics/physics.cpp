@@ -10,10 +10,12 @@
 #include "platform/core/scene_loader.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/character_joint.hpp"
 #include "platform/physics/physics_pose.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/physics/sphere_collider.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace hc {
@@ -28,6 +30,7 @@ void register_physics_types() {
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<CharacterJoint>("CharacterJoint");
 }
 
 // ---- tables ---------------------------------------------------------------------------------
@@ -86,14 +89,22 @@ Physics::~Physics() {
     for (auto& e : colliders_.entries)
         if (e.target)
             e.target->live_ = {};
+    for (CharacterJoint* j : pending_joints_)
+        j->live_ = {};
     for (auto& e : bodies_.entries)
-        if (e.target)
+        if (e.target) {
+            for (CharacterJoint* j : e.target->live_.joints)
+                j->live_ = {};
             e.target->live_ = {};
+        }
 }
 
 void Physics::physics_step(Scene&, float dt) {
     sync_transforms();
     sync_body_fields();
+    // A connected body that was destroyed reads empty now: its limb hangs from the world.
+    if (!pending_joints_.empty())
+        retry_joints();
     world_.step(dt);
     write_back();
     deliver_events();
@@ -177,17 +188,63 @@ void Physics::transform_moved(Transform& t) {
     }
 }
 
+namespace {
+
+int depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+} // namespace
+
 void Physics::write_back() {
+    // Poses are written in world space, which moves everything below: bodies nested in other
+    // bodies (the limbs of a ragdoll) are written after the bodies above them.
+    ++step_stamp_;
+    written_.clear();
+    bool ordered = true;
     for (BodyId id : world_.moved_bodies()) {
         Rigidbody* rb = bodies_.find(world_.body_user(id));
         if (!rb)
             continue;
-        const Pose p = world_.body_pose(id);
-        rb->transform().set_position_and_rotation(p.position, p.rotation);
+        const int d = depth(rb->transform());
+        ordered = ordered && (written_.empty() || written_.back().first <= d);
+        written_.emplace_back(d, rb);
     }
-    // The write-back reported those transforms (and their children) as moved; they are where
-    // the world has them already.
-    scene_.take_moved_transforms(moved_);
+    if (!ordered)
+        std::stable_sort(written_.begin(), written_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, rb] : written_) {
+        const Pose p = world_.body_pose(rb->live_.id);
+        rb->transform().set_position_and_rotation(p.position, p.rotation);
+        rb->live_.written = step_stamp_;
+    }
+    // The write-back reported those transforms and the watched ones below them as moved. The
+    // colliders there are where the world has them already; a body below a written one that
+    // did not move itself keeps its own pose when dynamic (a sleeping limb) and is carried
+    // along when kinematic (a seated driver).
+    for (int pass = 0; pass < 64; ++pass) {
+        scene_.take_moved_transforms(moved_);
+        bool wrote = false;
+        for (Transform* t : moved_)
+            for (const auto& comp : t->game_object().components()) {
+                auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                if (!rb || !rb->live_.id || rb->live_.written == step_stamp_)
+                    continue;
+                rb->live_.written = step_stamp_;
+                if (rb->is_kinematic) {
+                    world_.move_kinematic(rb->live_.id, object_pose(*t));
+                } else {
+                    const Pose p = world_.body_pose(rb->live_.id);
+                    t->set_position_and_rotation(p.position, p.rotation);
+                    wrote = true;
+                }
+            }
+        if (!wrote)
+            break;
+    }
     moved_.clear();
 }
 

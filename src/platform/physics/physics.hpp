@@ -13,10 +13,12 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hc {
 
+class CharacterJoint;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -47,18 +49,22 @@ public:
     void object_layer_changed(GameObject& object) override;
 
     // Queries. A non-finite origin or direction finds nothing; colliders a ray starts inside
-    // are not seen. Transforms moved since the last step are applied first.
+    // are not seen, nor those of `ignore` (a car's wheel rays skip the car). Transforms moved
+    // since the last step are applied first.
     std::optional<Hit> raycast(Vec3 origin, Vec3 direction, float max_distance = kUnlimited,
                                std::uint32_t layer_mask = kDefaultRaycastLayers,
-                               QueryTriggers triggers = QueryTriggers::collide);
+                               QueryTriggers triggers = QueryTriggers::collide,
+                               const Rigidbody* ignore = nullptr);
     // Every hit along the ray, nearest first, in `out` (cleared first); returns the count.
     std::size_t raycast_all(Vec3 origin, Vec3 direction, float max_distance, std::vector<Hit>& out,
                             std::uint32_t layer_mask = kDefaultRaycastLayers,
-                            QueryTriggers triggers = QueryTriggers::collide);
+                            QueryTriggers triggers = QueryTriggers::collide,
+                            const Rigidbody* ignore = nullptr);
     std::optional<Hit> sphere_cast(Vec3 origin, float radius, Vec3 direction,
                                    float max_distance = kUnlimited,
                                    std::uint32_t layer_mask = kDefaultRaycastLayers,
-                                   QueryTriggers triggers = QueryTriggers::collide);
+                                   QueryTriggers triggers = QueryTriggers::collide,
+                                   const Rigidbody* ignore = nullptr);
     // Colliders touching the sphere, nearest surface first, in `out` (cleared first).
     std::size_t overlap_sphere(Vec3 centre, float radius, std::vector<Collider*>& out,
                                std::uint32_t layer_mask = kAllLayers,
@@ -86,6 +92,7 @@ public:
     Rigidbody* body_from_user(std::uint64_t user) const;
 
 private:
+    friend class CharacterJoint;
     friend class Collider;
     friend class Rigidbody;
 
@@ -95,6 +102,12 @@ private:
     void add_body(Rigidbody& b);
     void remove_body(Rigidbody& b);
     void attach(Collider& c, Rigidbody* body);
+    // Joints wait until both their bodies are in the world (physics_joints.cpp).
+    void add_joint(CharacterJoint& j);
+    void remove_joint(CharacterJoint& j);
+    bool make_joint(CharacterJoint& j); // false: a body is missing
+    void unmake_joint(CharacterJoint& j);
+    void retry_joints();
     void refresh_shape(Collider& c);
     // The collider's frame for the world: its world pose when static, else relative to its
     // body's object.
@@ -106,6 +119,7 @@ private:
     void write_back();
     void deliver_events();
     bool make_hit(const RaycastHit& h, Hit& out) const;
+    static QueryFilter filter(std::uint32_t mask, QueryTriggers triggers, const Rigidbody* ignore);
 
     template <class T> struct Table {
         struct Entry {
@@ -125,7 +139,10 @@ private:
     Table<Collider> colliders_;
     Table<Rigidbody> bodies_;
     std::vector<Rigidbody*> live_bodies_; // for the per-step field check
+    std::vector<CharacterJoint*> pending_joints_;
     std::vector<Transform*> moved_;
+    std::vector<std::pair<int, Rigidbody*>> written_; // write-back order: depth, body
+    std::uint32_t step_stamp_ = 0;
     std::vector<RaycastHit> ray_hits_;
     std::vector<OverlapHit> overlap_hits_;
     std::vector<ContactPoint> flipped_;

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/core/log.hpp"
+#include "platform/physics/character_joint.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/physics_pose.hpp"
@@ -142,6 +143,8 @@ void Physics::add_body(Rigidbody& rb) {
     live_bodies_.push_back(&rb);
     watch(rb.transform());
     adopt(rb.game_object(), rb);
+    if (!pending_joints_.empty())
+        retry_joints();
 }
 
 void Physics::adopt(GameObject& o, Rigidbody& body) {
@@ -162,6 +165,13 @@ void Physics::remove_body(Rigidbody& rb) {
     Rigidbody::Live& l = rb.live_;
     if (!l.id)
         return;
+    // Its joints wait for it to come back.
+    while (!l.joints.empty()) {
+        CharacterJoint& j = *l.joints.back();
+        unmake_joint(j);
+        j.live_.pending = true;
+        pending_joints_.push_back(&j);
+    }
     std::vector<Collider*> attached = std::move(l.attached);
     l.attached.clear();
     // Colliders leaving with the object go out of the world with the body; others move to the

@@ -23,10 +23,16 @@ bool Physics::make_hit(const RaycastHit& h, Hit& out) const {
     return true;
 }
 
+QueryFilter Physics::filter(std::uint32_t mask, QueryTriggers triggers, const Rigidbody* ignore) {
+    return {mask, triggers, ignore ? ignore->id() : BodyId{}};
+}
+
 std::optional<Physics::Hit> Physics::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                             std::uint32_t layer_mask, QueryTriggers triggers) {
+                                             std::uint32_t layer_mask, QueryTriggers triggers,
+                                             const Rigidbody* ignore) {
     sync_transforms();
-    const auto h = world_.raycast(origin, direction, max_distance, {layer_mask, triggers, {}});
+    const auto h =
+        world_.raycast(origin, direction, max_distance, filter(layer_mask, triggers, ignore));
     Hit out;
     if (!h || !make_hit(*h, out))
         return std::nullopt;
@@ -35,10 +41,11 @@ std::optional<Physics::Hit> Physics::raycast(Vec3 origin, Vec3 direction, float 
 
 std::size_t Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance,
                                  std::vector<Hit>& out, std::uint32_t layer_mask,
-                                 QueryTriggers triggers) {
+                                 QueryTriggers triggers, const Rigidbody* ignore) {
     sync_transforms();
     out.clear();
-    world_.raycast_all(origin, direction, max_distance, ray_hits_, {layer_mask, triggers, {}});
+    world_.raycast_all(origin, direction, max_distance, ray_hits_,
+                       filter(layer_mask, triggers, ignore));
     Hit hit;
     for (const RaycastHit& h : ray_hits_)
         if (make_hit(h, hit))
@@ -48,10 +55,10 @@ std::size_t Physics::raycast_all(Vec3 origin, Vec3 direction, float max_distance
 
 std::optional<Physics::Hit> Physics::sphere_cast(Vec3 origin, float radius, Vec3 direction,
                                                  float max_distance, std::uint32_t layer_mask,
-                                                 QueryTriggers triggers) {
+                                                 QueryTriggers triggers, const Rigidbody* ignore) {
     sync_transforms();
-    const auto h =
-        world_.sphere_cast(origin, radius, direction, max_distance, {layer_mask, triggers, {}});
+    const auto h = world_.sphere_cast(origin, radius, direction, max_distance,
+                                      filter(layer_mask, triggers, ignore));
     Hit out;
     if (!h || !make_hit(*h, out))
         return std::nullopt;

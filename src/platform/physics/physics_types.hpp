@@ -25,6 +25,13 @@ struct ColliderId {
     bool operator==(const ColliderId&) const = default;
 };
 
+struct JointId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+    bool operator==(const JointId&) const = default;
+};
+
 inline constexpr int kLayerCount = 32;
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 // Layer 2 is the "ignore ray casts" layer: the default query mask leaves it out.
@@ -67,6 +74,9 @@ struct WorldDesc {
     // reported by left_bounds(). Unlimited queries end at the box's diagonal.
     Vec3 bounds_min{-20000, -2000, -20000};
     Vec3 bounds_max{20000, 5000, 20000};
+    // Parts a step is cut into while joints act on awake bodies (1..16): limbs knocked about
+    // by contacts would otherwise overshoot their limits by what they turn in one step.
+    int joint_substeps = 4;
 };
 
 struct BodyDesc {
@@ -92,6 +102,30 @@ struct ShapeDesc {
     float height = 2;         // capsule: total length including both caps, m (at least 2 × radius)
     Axis direction = Axis::y; // capsule axis in the collider's frame
     Vec3 center{};            // shape centre in the collider's frame, m
+};
+
+// A ball joint with cone and twist limits between a body (a limb) and the body it hangs from,
+// or the world. The joint frame sits at `anchor` with its x axis along `axis` (the twist axis)
+// and its z axis along `swing_axis` made perpendicular to it. Angles are relative to the rest
+// pose: the bodies' relative pose when the joint is first made, unless `rest` gives the joint
+// frame in the connected body's object frame (the world's frame without a connected body).
+struct JointDesc {
+    BodyId body;      // the limb
+    BodyId connected; // none: the world
+    Vec3 anchor{};    // m, in the body's object frame
+    Vec3 axis{1, 0, 0};
+    Vec3 swing_axis{0, 1, 0};
+    // Radians. Twist about the axis within [low_twist, high_twist] (each within ±π); the axis
+    // swings within an elliptical cone of half-angles swing1 (about the swing axis) and swing2
+    // (about the third axis), each in [0, π).
+    float low_twist = -0.35f;
+    float high_twist = 1.2f;
+    float swing1 = 0.7f;
+    float swing2 = 0.7f;
+    bool collide_connected = false; // whether the two bodies still meet each other
+    bool has_rest = false;
+    Pose rest;
+    std::uint64_t user = 0;
 };
 
 struct ColliderDesc {

@@ -32,6 +32,20 @@ public:
 
 namespace {
 
+// Bullet's world with one more way to step: a step cut into equal parts, kinematic bodies
+// moving at the speed of the whole step and forces acting through all parts.
+class PartedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void step_in_parts(btScalar dt, int parts) {
+        saveKinematicState(dt);
+        applyGravity();
+        for (int i = 0; i < parts; ++i)
+            internalSingleStepSimulation(dt / static_cast<btScalar>(parts));
+        clearForces();
+    }
+};
+
 // Colliders of one body may sit on different layers; Bullet asks this for every pair of
 // compound parts before it tests them.
 bool child_pair_allowed(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -48,13 +62,15 @@ bool child_pair_allowed(const btCollisionShape* s0, const btCollisionShape* s1) 
 PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d), gravity(d.gravity) {
     if (!d.gravity.finite() || !d.bounds_min.finite() || !d.bounds_max.finite())
         throw std::invalid_argument("physics world: gravity and bounds must be finite");
+    if (d.joint_substeps < 1 || d.joint_substeps > 16)
+        throw std::invalid_argument("physics world: joint_substeps must be 1..16");
     filter = std::make_unique<LayerFilter>();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), config.get());
+    world = std::make_unique<PartedWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                          config.get());
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders are put to sleep when added; only awake objects get new bounds.
     world->setForceUpdateAllAabbs(false);
@@ -64,10 +80,14 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d), gravity(d.gravity) {
     layer_masks.fill(kAllLayers);
     colliders.resize(1);
     bodies.resize(1);
+    joints.resize(1);
     query_reach = (d.bounds_max - d.bounds_min).magnitude();
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (JointRec& j : joints)
+        if (j.constraint && j.in_world)
+            world->removeConstraint(j.constraint.get());
     for (BodyRec& b : bodies)
         if (b.rb && b.in_world)
             world->removeRigidBody(b.rb.get());
@@ -156,7 +176,13 @@ void PhysicsWorld::step(float dt) {
         b.pre_velocity = to_vec(v);
     }
 
-    w.world->stepSimulation(dt, 0);
+    // A limb knocked by a contact turns far within one step, past the limits its joint only
+    // enforces once they are crossed: while joints act on awake bodies, the step is cut into
+    // parts.
+    if (w.desc.joint_substeps > 1 && w.joints_awake())
+        static_cast<PartedWorld&>(*w.world).step_in_parts(dt, w.desc.joint_substeps);
+    else
+        w.world->stepSimulation(dt, 0);
 
     const btVector3 lo = to_bt(w.desc.bounds_min), hi = to_bt(w.desc.bounds_max);
     for (std::size_t i = w.simulated.size(); i-- > 0;) {

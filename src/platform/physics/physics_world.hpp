@@ -29,8 +29,9 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Advances the simulation by dt seconds in one step; dt ≤ 0 or non-finite does nothing
-    // but clear the events.
+    // Advances the simulation by dt seconds in one step (cut into WorldDesc::joint_substeps
+    // parts while joints act on awake bodies); dt ≤ 0 or non-finite does nothing but clear
+    // the events.
     void step(float dt);
 
     Vec3 gravity() const;
@@ -61,6 +62,9 @@ public:
     Vec3 velocity(BodyId id) const;
     void set_velocity(BodyId id, Vec3 v);
     Vec3 angular_velocity(BodyId id) const;
+    // Velocity of the body's material at a world point: its linear velocity plus the turn of
+    // the point about the centre of mass.
+    Vec3 point_velocity(BodyId id, Vec3 point) const;
     void set_angular_velocity(BodyId id, Vec3 w);
     void add_force(BodyId id, Vec3 force, ForceMode mode = ForceMode::force);
     // Force at a world point: adds the torque of its lever about the centre of mass.
@@ -118,6 +122,20 @@ public:
     int collider_layer(ColliderId id) const;
     std::uint64_t collider_user(ColliderId id) const;
 
+    // Joints. Throws std::invalid_argument for a missing or repeated body, limits out of range
+    // or axes that are zero or parallel. Destroying either body destroys the joint. A joint
+    // acts while both bodies are in the world and at least one of them is dynamic.
+    JointId create_joint(const JointDesc& desc);
+    void destroy_joint(JointId id);
+    bool valid(JointId id) const;
+    // The joint frame at rest in the connected body's object frame (the world's without one):
+    // what JointDesc::rest takes to make the joint again with the same rest pose.
+    Pose joint_rest(JointId id) const;
+    // Whether the joint acts in the next step.
+    bool joint_active(JointId id) const;
+    std::uint64_t joint_user(JointId id) const;
+    std::span<const JointId> body_joints(BodyId id) const;
+
     // Queries. A non-finite origin or direction, a zero direction, a negative distance or a
     // negative radius finds nothing. Rays and casts do not see colliders they start inside.
     std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kUnlimited,
@@ -144,6 +162,7 @@ public:
     // Counts, for tests and diagnostics.
     std::size_t body_count() const;
     std::size_t collider_count() const;
+    std::size_t joint_count() const;
 
     struct Impl;
     const Impl& impl() const { return *impl_; }

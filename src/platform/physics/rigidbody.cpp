@@ -58,6 +58,10 @@ Vec3 Rigidbody::angular_velocity() const {
     return live_.id ? live_.physics->world_.angular_velocity(live_.id) : Vec3{};
 }
 
+Vec3 Rigidbody::get_point_velocity(Vec3 world_point) const {
+    return live_.id ? live_.physics->world_.point_velocity(live_.id, world_point) : Vec3{};
+}
+
 void Rigidbody::set_angular_velocity(Vec3 w) {
     if (live_.id)
         live_.physics->world_.set_angular_velocity(live_.id, w);

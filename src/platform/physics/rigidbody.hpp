@@ -15,6 +15,7 @@
 
 namespace hc {
 
+class CharacterJoint;
 class Collider;
 class Physics;
 
@@ -35,6 +36,8 @@ public:
     void set_velocity(Vec3 v);
     Vec3 angular_velocity() const;
     void set_angular_velocity(Vec3 w);
+    // Velocity of the body at a world point (a wheel's contact, a bumper).
+    Vec3 get_point_velocity(Vec3 world_point) const;
 
     void add_force(Vec3 force, ForceMode mode = ForceMode::force);
     // Force in the body's own axes.
@@ -108,9 +111,11 @@ private:
     struct Live {
         Physics* physics = nullptr;
         BodyId id;
-        std::uint32_t slot = 0;   // in the service's body table
-        std::int32_t listed = -1; // index in the service's list of live bodies
+        std::uint32_t slot = 0;    // in the service's body table
+        std::int32_t listed = -1;  // index in the service's list of live bodies
+        std::uint32_t written = 0; // the service's step stamp when last written back
         std::vector<Collider*> attached;
+        std::vector<CharacterJoint*> joints; // made joints it is part of
         // Field values last handed to the world, to notice direct writes.
         float mass = 1, drag = 0, angular_drag = 0.05f;
         bool use_gravity = true, is_kinematic = false;

@@ -76,6 +76,8 @@ BodyId PhysicsWorld::Impl::add_body(const BodyDesc& d) {
 }
 
 void PhysicsWorld::Impl::remove_body(std::uint32_t slot) {
+    while (!bodies[slot].joints.empty())
+        remove_joint(bodies[slot].joints.back().index);
     BodyRec& b = bodies[slot];
     body_to_world(slot, false);
     const Pose obj = object_pose(b);
@@ -152,6 +154,9 @@ void PhysicsWorld::Impl::rebuild_body(std::uint32_t slot) {
     apply_freeze(b);
     apply_gravity(b);
     place_body(slot, obj, true);
+    // The centre of mass may have moved, and the joint frames are held relative to it.
+    for (JointId id : b.joints)
+        place_joint_frames(joints[id.index]);
     if (was_in) {
         // Put back without touching the simulated list or the triggers.
         world->addRigidBody(&rb, static_cast<int>(b.layer_bits),
@@ -242,6 +247,7 @@ void PhysicsWorld::Impl::body_to_world(std::uint32_t slot, bool on) {
     for (ColliderId id : b.colliders)
         if (colliders[id.index].trigger)
             sync_object(id.index);
+    sync_body_joints(b);
 }
 
 void PhysicsWorld::Impl::set_simulated(std::uint32_t slot, bool on) {
@@ -363,6 +369,14 @@ void PhysicsWorld::set_velocity(BodyId id, Vec3 v) {
 Vec3 PhysicsWorld::angular_velocity(BodyId id) const {
     const BodyRec* b = impl_->body(id);
     return b ? to_vec(b->rb->getAngularVelocity()) : Vec3{};
+}
+
+Vec3 PhysicsWorld::point_velocity(BodyId id, Vec3 point) const {
+    const BodyRec* b = impl_->body(id);
+    if (!b || !point.finite())
+        return {};
+    const btRigidBody& rb = *b->rb;
+    return to_vec(rb.getVelocityInLocalPoint(to_bt(point) - rb.getCenterOfMassPosition()));
 }
 
 void PhysicsWorld::set_angular_velocity(BodyId id, Vec3 w) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 class btBoxShape;
+class btConeTwistConstraint;
 class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
@@ -71,8 +72,24 @@ struct BodyRec {
     std::uint8_t freeze = 0;
     std::uint32_t layer_bits = 0; // union of the layers of its solid colliders
     std::uint64_t user = 0;
-    Vec3 pre_velocity{};        // velocity when the last step began
-    std::int32_t sim_slot = -1; // index in Impl::simulated
+    Vec3 pre_velocity{};         // velocity when the last step began
+    std::int32_t sim_slot = -1;  // index in Impl::simulated
+    std::vector<JointId> joints; // as the limb or as the connected body
+};
+
+struct JointRec {
+    std::uint32_t generation = 1;
+    bool live = false;
+    std::uint32_t body = 0;      // body slot of the limb
+    std::uint32_t connected = 0; // body slot, 0 for the world
+    Pose frame;                  // joint frame in the limb's object frame
+    Pose rest;                   // joint frame at rest in the connected object's (or world) frame
+    float twist_centre = 0;      // radians: the middle of the twist range
+    bool collide_connected = false;
+    bool in_world = false;
+    std::int32_t acting_slot = -1; // index in Impl::acting_joints
+    std::uint64_t user = 0;
+    std::unique_ptr<btConeTwistConstraint> constraint;
 };
 
 // One overlap seen after a step, kept to tell begins from ends.
@@ -112,6 +129,11 @@ struct PhysicsWorld::Impl {
     std::size_t live_bodies = 0;
     std::vector<std::uint32_t> simulated; // enabled bodies, in no order
 
+    std::vector<JointRec> joints; // slot 0 unused
+    std::vector<std::uint32_t> free_joints;
+    std::size_t live_joints = 0;
+    std::vector<std::uint32_t> acting_joints; // joint slots in the world, in no order
+
     // Results of the last step.
     std::vector<TriggerEvent> trigger_events;
     std::vector<ContactEvent> contact_events;
@@ -126,6 +148,8 @@ struct PhysicsWorld::Impl {
     mutable std::vector<const btCollisionObject*> scratch_objects;
 
     ColliderRec* collider(ColliderId id);
+    JointRec* joint(JointId id);
+    const JointRec* joint(JointId id) const;
     const ColliderRec* collider(ColliderId id) const;
     BodyRec* body(BodyId id);
     const BodyRec* body(BodyId id) const;
@@ -153,6 +177,16 @@ struct PhysicsWorld::Impl {
     void attach(std::uint32_t slot, std::uint32_t body_slot, const Pose& pose);
     Pose collider_world_frame(const ColliderRec& c) const;
     void wake_around(const btVector3& lo, const btVector3& hi);
+
+    // Joints (world_joints.cpp).
+    void remove_joint(std::uint32_t slot);
+    // Puts the joint in or out of the world as its bodies stand; after a body changed.
+    void sync_joint(std::uint32_t slot);
+    void sync_body_joints(const BodyRec& b);
+    // Whether an acting joint holds a body that is awake.
+    bool joints_awake() const;
+    // Hands the joint's frames to Bullet, relative to the bodies' centres of mass.
+    void place_joint_frames(JointRec& j);
 
     // Events (world_events.cpp).
     void collect_events();

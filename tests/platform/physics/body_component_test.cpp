@@ -15,14 +15,6 @@ constexpr const char* kGroundAndBox = R"({"objects": [
      "components": [{"type": "Rigidbody", "fields": {"mass": 2}}, {"type": "BoxCollider"}]}
 ]})";
 
-::testing::AssertionResult near(Vec3 a, Vec3 b, float tol) {
-    if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol && std::abs(a.z - b.z) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol << " of ("
-           << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
 TEST(BodyComponent, FallsOntoTheGroundAndComesToRestWithItsTransformWrittenBack) {
     PhysicsWorldTest t;
     t.load(kGroundAndBox);
@@ -129,6 +121,39 @@ TEST(BodyComponent, ExplosionTorqueAndAngularVelocity) {
     EXPECT_TRUE(near(rb.angular_velocity(), {0, 0, 2}, 1e-3f));
 }
 
+TEST(BodyComponent, ForcesAtAPointTurnTheBodyAndPointsMoveWithTheTurn) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [{"name": "Car", "position": [0, 10, 0],
+        "components": [{"type": "Rigidbody", "fields": {"mass": 2, "use_gravity": false,
+                                                         "angular_drag": 0}},
+                       {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}}]}]})");
+    auto& rb = t.get<Rigidbody>("/Car");
+    rb.set_center_of_mass({0, -0.5f, 0});
+    const Vec3 com = rb.world_center_of_mass();
+    EXPECT_TRUE(near(com, {0, 9.5f, 0}, 1e-5f));
+
+    // An impulse at the front-right, pushing forward: moves and turns the car to the left.
+    rb.add_force_at_position({0, 0, 4}, com + Vec3{1, 0, 2}, ForceMode::impulse);
+    EXPECT_TRUE(near(rb.velocity(), {0, 0, 2}, 1e-4f));
+    const Vec3 w = rb.angular_velocity();
+    EXPECT_LT(w.y, 0) << "about -y: the nose swings to the left";
+    EXPECT_NEAR(w.x, 0, 1e-5f);
+
+    // The material at a point moves with the body and its turn about the centre of mass.
+    for (const Vec3 offset : {Vec3{}, Vec3{1, 0, 2}, Vec3{-1, 0.5f, -2}})
+        EXPECT_TRUE(near(rb.get_point_velocity(com + offset), rb.velocity() + cross(w, offset),
+                         1e-4f));
+    rb.set_velocity({});
+    rb.set_angular_velocity({0, 2, 0});
+    EXPECT_TRUE(near(rb.get_point_velocity(com + Vec3{0, 0, 1}), {2, 0, 0}, 1e-4f));
+    EXPECT_TRUE(near(rb.get_point_velocity(com + Vec3{0, 5, 0}), {}, 1e-4f)) << "on the axis";
+
+    rb.set_kinematic(true);
+    rb.add_force_at_position({0, 0, 4}, com, ForceMode::impulse);
+    EXPECT_EQ(rb.velocity(), Vec3{}) << "a kinematic body takes no force";
+    EXPECT_EQ(rb.get_point_velocity(com + Vec3{0, 0, 1}), Vec3{});
+}
+
 TEST(BodyComponent, ConstraintsGravityAndDirectFieldWrites) {
     PhysicsWorldTest t;
     t.load(R"({"objects": [
@@ -195,6 +220,59 @@ TEST(BodyComponent, DeactivatingTheObjectTakesTheBodyOutAndReactivatingPutsItBac
     EXPECT_TRUE(near(t.get<Rigidbody>("/Box").position(), {3, 5, 0}, 1e-5f));
     t.seconds(3);
     EXPECT_TRUE(near(box.transform().position(), {3, 0.5f, 0}, 0.03f));
+}
+
+} // namespace
+} // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+TEST(BodyComponent, NestedBodiesKeepTheirOwnPoses) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
+        {"name": "Pelvis", "position": [0, 10, 0],
+         "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}},
+                        {"type": "BoxCollider"}],
+         "children": [{"name": "Leg", "position": [3, 0, 0],
+                       "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},
+                      {"name": "Crate", "position": [-3, -9.5, 0],
+                       "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]}]})");
+    auto& pelvis = t.get<Rigidbody>("/Pelvis");
+    auto& leg = t.get<Rigidbody>("/Pelvis/Leg");
+    auto& crate = t.get<Rigidbody>("/Pelvis/Crate");
+    t.seconds(3);
+    ASSERT_TRUE(crate.is_sleeping()) << "the crate rests on the ground";
+    // Switching the pelvis to kinematic and back puts it behind the leg in the world's lists.
+    pelvis.set_kinematic(true);
+    pelvis.set_kinematic(false);
+    pelvis.set_angular_velocity({0, 2, 0});
+    pelvis.set_velocity({1, 0, 0});
+    leg.transform().set_position({3, 10, 0});
+    t.seconds(1);
+    EXPECT_TRUE(near(leg.transform().position(), leg.position(), 1e-3f));
+    EXPECT_NEAR(leg.position().x, 3, 1e-3f) << "the leg falls on its own";
+    EXPECT_TRUE(near(crate.transform().position(), {-3, 0.5f, 0}, 1e-3f))
+        << "a sleeping body stays where it lies while the body above it moves";
+}
+
+TEST(BodyComponent, KinematicBodyBelowAMovingBodyIsCarriedAlong) {
+    PhysicsWorldTest t;
+    t.load(R"({"objects": [{"name": "Car", "position": [0, 10, 0],
+        "components": [{"type": "Rigidbody", "fields": {"use_gravity": false}},
+                       {"type": "BoxCollider"}],
+        "children": [{"name": "Driver", "position": [0, 2, 0],
+                      "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                                     {"type": "CapsuleCollider"}]}]}]})");
+    t.get<Rigidbody>("/Car").set_velocity({5, 0, 0});
+    t.seconds(1);
+    auto& driver = t.get<Rigidbody>("/Car/Driver");
+    EXPECT_TRUE(near(driver.transform().position(), {5, 12, 0}, 0.02f));
+    EXPECT_TRUE(near(driver.position(), driver.transform().position(), 1e-3f));
+    EXPECT_NEAR(t.physics->raycast({5, 20, 0}, Vec3::down())->point.y, 13, 0.02f)
+        << "queries meet the driver where it sits";
 }
 
 } // namespace

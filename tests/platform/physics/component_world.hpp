@@ -13,10 +13,19 @@
 #include "support/services.hpp"
 #include "support/test_world.hpp"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace hc::test {
+
+inline ::testing::AssertionResult near(Vec3 a, Vec3 b, float tol) {
+    if (std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol && std::abs(a.z - b.z) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within " << tol << " of ("
+           << b.x << ", " << b.y << ", " << b.z << ")";
+}
 
 inline std::vector<std::string>& physics_timeline() {
     static std::vector<std::string> t;

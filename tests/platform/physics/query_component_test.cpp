@@ -40,6 +40,62 @@ std::vector<std::string> names(const std::vector<Collider*>& colliders) {
     return out;
 }
 
+// A car over a ground: a chassis box with a bumper below the wheel line, a wheel sphere and a
+// trigger around it.
+constexpr const char* kCar = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
+    {"name": "Car", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 0.5, 4]}}],
+     "children": [
+        {"name": "Bumper", "position": [0, -0.5, 2],
+         "components": [{"type": "BoxCollider", "fields": {"size": [2, 0.2, 0.2]}}]},
+        {"name": "Wheel", "position": [0.8, -0.3, 1.5],
+         "components": [{"type": "SphereCollider", "fields": {"radius": 0.35}}]},
+        {"name": "Door zone", "position": [1.5, 0, 0],
+         "components": [{"type": "SphereCollider", "fields": {"is_trigger": true,
+                                                              "radius": 1}}]}]},
+    {"name": "Other car", "position": [0, 1, 10],
+     "components": [{"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 0.5, 4]}}]}
+]})";
+
+TEST(QueryComponents, ABodysOwnCollidersCanBeLeftOutOfAQuery) {
+    PhysicsWorldTest t;
+    t.load(kCar);
+    Physics& p = *t.physics;
+    const Rigidbody* car = &t.get<Rigidbody>("/Car");
+    // Down through the bumper: the car's own collider unless the car is left out.
+    const Vec3 above_bumper{0, 3, 2.05f};
+    EXPECT_EQ(p.raycast(above_bumper, Vec3::down())->collider->game_object().name(), "Bumper");
+    auto hit = p.raycast(above_bumper, Vec3::down(), kUnlimited, kDefaultRaycastLayers,
+                         QueryTriggers::collide, car);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->game_object().name(), "Ground");
+    EXPECT_NEAR(hit->distance, 3, 1e-4f);
+
+    std::vector<Physics::Hit> hits;
+    p.raycast_all({1.5f, 3, 0}, Vec3::down(), kUnlimited, hits, kDefaultRaycastLayers,
+                  QueryTriggers::collide, car);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"Ground"})) << "its trigger is left out too";
+    p.raycast_all({1.5f, 3, 0}, Vec3::down(), kUnlimited, hits);
+    EXPECT_EQ(names(hits), (std::vector<std::string>{"Door zone", "Ground"}));
+
+    // The wheel's ray from its centre: the wheel itself is never seen from inside, the ground
+    // is 0.35 below the wheel's bottom.
+    hit = p.raycast({0.8f, 0.7f, 1.5f}, Vec3::down(), kUnlimited, kDefaultRaycastLayers,
+                    QueryTriggers::collide, car);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.7f, 1e-4f);
+
+    // Only the one body is left out: the other car is still met.
+    hit = p.sphere_cast({0, 1, -5}, 0.3f, Vec3::forward(), kUnlimited, kDefaultRaycastLayers,
+                        QueryTriggers::collide, car);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->game_object().name(), "Other car");
+}
+
 TEST(QueryComponents, RaysFindTheNearestOrEveryHitAsComponents) {
     PhysicsWorldTest t;
     t.load(kStreet);

@@ -1,0 +1,19 @@
+#include "vehicles/vehicle_types.hpp"
+
+#include "platform/core/type_registry.hpp"
+#include "vehicles/car_cam.hpp"
+#include "vehicles/car_controller.hpp"
+#include "vehicles/rotate_tryes.hpp"
+#include "vehicles/wheel_script.hpp"
+
+namespace hc {
+
+void register_vehicle_types() {
+    auto& r = TypeRegistry::global();
+    r.add<CarController>("CarController");
+    r.add<CarCam>("CarCam");
+    r.add<rotate_tryes>("rotate_tryes");
+    r.add<wheel_script>("wheel_script");
+}
+
+} // namespace hc

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace hc {
+// Registers the vehicles' component types.
+void register_vehicle_types();
+} // namespace hc
