@@ -98,6 +98,12 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, buy_price_health_storething);
         HC_FIELD(g, total_health_text_show);
         HC_FIELD(g, show_price_btn_health_text);
+        HC_FIELD(g, player_health_bar);
+        HC_FIELD(g, watch_video_get_health);
+        HC_FIELD(g, lose_panel);
+        HC_FIELD(g, money_deduction_text);
+        HC_FIELD(g, retrieve_money_btn);
+        HC_FIELD(g, retrieve_rewarded_btn);
     }
     {
         auto g = field_group(b, &P::stamina);
@@ -247,6 +253,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     describe_control_messages(b);
     describe_stamina_messages(b);
     describe_powers_messages(b);
+    describe_health_messages(b);
 }
 
 } // namespace hc

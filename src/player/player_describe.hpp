@@ -11,5 +11,6 @@ void describe_firearms_messages(TypeBuilder<Player_Tps_Controller>& b); // playe
 void describe_control_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_control.cpp
 void describe_stamina_messages(TypeBuilder<Player_Tps_Controller>& b);  // player_stamina.cpp
 void describe_powers_messages(TypeBuilder<Player_Tps_Controller>& b);   // player_powers.cpp
+void describe_health_messages(TypeBuilder<Player_Tps_Controller>& b);   // player_health.cpp
 
 } // namespace hc

@@ -5,6 +5,7 @@
 
 #include "game_services/car_damage.hpp"
 #include "game_services/character_damage.hpp"
+#include "game_services/interstitial_adverts.hpp"
 #include "game_services/ragdolls.hpp"
 #include "game_services/rewarded_adverts.hpp"
 #include "game_services/tutorial_guide.hpp"
@@ -26,7 +27,8 @@ struct GameServiceCalls {
     bool tutorial = false;
     std::vector<std::int32_t> tutorial_steps;
     bool ragdolled = false;
-    std::vector<std::string> cars_asked; // objects asked whether they are cars
+    std::vector<std::string> cars_asked;       // objects asked whether they are cars
+    std::vector<std::string> ragdoll_switches; // "NAME on" / "NAME off", in order
 };
 
 class FakeCharacters final : public CharacterDamage {
@@ -84,6 +86,9 @@ class FakeRagdolls final : public Ragdolls {
 public:
     explicit FakeRagdolls(GameServiceCalls& c) : c_(c) {}
     bool ragdolled(const GameObject&) const override { return c_.ragdolled; }
+    void set_ragdolled(GameObject& who, bool on) override {
+        c_.ragdoll_switches.push_back(who.name() + (on ? " on" : " off"));
+    }
 
 private:
     GameServiceCalls& c_;
@@ -108,6 +113,15 @@ private:
     GameServiceCalls& c_;
 };
 
+class FakeInterstitials final : public InterstitialAdverts {
+public:
+    explicit FakeInterstitials(GameServiceCalls& c) : c_(c) {}
+    void ShowInterstital() override { c_.calls.push_back("interstitial"); }
+
+private:
+    GameServiceCalls& c_;
+};
+
 // Installs every fake, all writing into `calls` (which must outlive the scene).
 inline void install_fake_game_services(Scene& scene, GameServiceCalls& calls) {
     scene.add_service(std::make_unique<FakeCharacters>(calls));
@@ -116,6 +130,7 @@ inline void install_fake_game_services(Scene& scene, GameServiceCalls& calls) {
     scene.add_service(std::make_unique<FakeRagdolls>(calls));
     scene.add_service(std::make_unique<FakeTutorial>(calls));
     scene.add_service(std::make_unique<FakeAdverts>(calls));
+    scene.add_service(std::make_unique<FakeInterstitials>(calls));
 }
 
 } // namespace hc::test
