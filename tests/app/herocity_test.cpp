@@ -56,9 +56,10 @@ TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
     const double loading = time_of(first.out, "panel shown: Loading");
     ASSERT_GT(loading, 0);
     EXPECT_NEAR(time_of(first.out, "scene entered: Game") - loading, 2.0, 0.06);
-    // 80000 granted at start, and the 40 the pedestrian shot at the crossing dropped.
+    // 80000 granted at start and the 40 the pedestrian shot at the crossing dropped, less a
+    // third (26680) paid for the revival after the police shot the player down.
     EXPECT_THAT(summary_of(first.out), ::testing::MatchesRegex("summary: scene Game after "
-                                                               "[0-9.]+ s, cash \\$80040"));
+                                                               "[0-9.]+ s, cash \\$53360"));
 
     const RunResult second = play();
     ASSERT_EQ(second.status, 0) << second.err;
@@ -66,13 +67,14 @@ TEST_F(Program, TwoRunsReachTheGameWithTheSplashOnceAndTheCashGrantedEachTime) {
         << "the splash is shown on the first run only";
     EXPECT_DOUBLE_EQ(time_of(second.out, "panel shown: Main menu"), 0.0);
     EXPECT_THAT(second.out, HasSubstr("scene entered: Game"));
-    EXPECT_THAT(summary_of(second.out), ::testing::EndsWith(", cash $160080"));
+    // 80000 more, 40 more, and a third of 133400 (44466) for the revival.
+    EXPECT_THAT(summary_of(second.out), ::testing::EndsWith(", cash $88934"));
 
     const RunResult saves = run({"saves", "--data-dir", data.string()}, tmp.path());
     ASSERT_EQ(saves.status, 0) << saves.err;
     const std::vector<std::string> lines = lines_of(saves.out);
     EXPECT_THAT(lines, ::testing::Contains("  \"savesplash\" = 2"));
-    EXPECT_THAT(lines, ::testing::Contains("  \"" + Enum_save_var::score + "\" = 160080"));
+    EXPECT_THAT(lines, ::testing::Contains("  \"" + Enum_save_var::score + "\" = 88934"));
 }
 
 TEST_F(Program, AnUnusableDataFolderIsRefusedByBothCommands) {

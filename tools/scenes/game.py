@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, and the effect pools."""
 
-from . import city, controllers, hud, people, people_controller, player, pools
+from . import city, controllers, corner, hud, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -58,6 +58,7 @@ def game_scene():
             player.player(),
             player.camera_rig(),
             *people.world_objects(),
+            corner.crowd(),
             people.manager(),
         ],
     }

@@ -2,6 +2,7 @@
 panel and its button, money notices, the stamina panels, the menu button), the tutorial
 pointers and the market page whose labels the player's start-up fills in."""
 
+from . import health_hud
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
@@ -163,6 +164,7 @@ def hud():
                  *stamina_panels(),
                  *power_buttons,
                  *vehicle_buttons,
+                 *health_hud.hud_objects(),
                  button("Menu button", listener(PLAYER, "menu")),
                  # Opens the market page directly, until the pause menu leads there.
                  button("Shop button", set_active(ref("market"))))
@@ -214,4 +216,5 @@ def player_fields():
         "player_stamina_bar": ref("stamina_bar"),
         "no_stamina_panel": ref("no_stamina"),
         "watch_video_get_full_stamina": ref("stamina_offer"),
+        **health_hud.player_fields(),
     }

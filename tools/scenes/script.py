@@ -68,4 +68,29 @@ def default_script():
     events += stick(63.0, v=1.0)
     events += [at(63.0, press="Flash"), at(64.5, release="Flash")]
     events += stick(65.0)
+    events += wanted_and_revival()
     return {"events": events}
+
+
+def wanted_and_revival():
+    """Crimes up to five stars, the police on foot, the player's death and a paid revival.
+    The laser burns the crowd on the corner ahead, then, turning on round, the people behind
+    down the street (each kill is a crime: one, two, three, four stars); it is let go before
+    the stamina runs out, and the refill video is watched in case its offer shows. A slow sweep
+    back over the street makes the eighteenth crime: five stars. Walking on towards the police
+    and soldiers brought on foot, the player is shot down; the health video is declined, the
+    lose panel pays a third of the cash for the revival, and two seconds later he stands at his
+    start. The offer and the revival buttons are pressed every second through the time the
+    player may fall: a button that is not showing is not pressed."""
+    events = [at(66.0, hold="Laser button"), at(66.0, axis="Mouse X", value=0.3),
+              at(73.0, axis="Mouse X", value=0.1),
+              at(74.3, let_go="Laser button"), at(74.3, axis="Mouse X", value=-0.1),
+              at(75.5, click="Watch for full stamina"),
+              at(79.0, hold="Laser button"), at(83.5, let_go="Laser button"),
+              at(83.5, axis="Mouse X", value=0.0), at(84.5, click="Watch for full stamina")]
+    events += stick(85.0, v=1.0)
+    events += stick(100.0)
+    for i in range(26):
+        t = 100.0 + i
+        events += [at(t, click="Decline health video"), at(t + 0.5, click="Revive for cash")]
+    return events
