@@ -1,6 +1,9 @@
 #include "app/run_report.hpp"
 
 #include "app/json_out.hpp"
+#include "game_services/game_service.hpp"
+#include "game_services/wanted_level.hpp"
+#include "npc/ai_manager.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -8,6 +11,7 @@
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
 
+#include <algorithm>
 #include <limits>
 
 namespace hc {
@@ -88,6 +92,10 @@ void RunReport::observe(Runtime& runtime) {
         s.walkers = active_with_tags(scene, kWalkerTags);
         s.police = active_with_tags(scene, kPoliceTags);
         s.cars = active_with_tags(scene, kCarTags);
+        s.wanted = game_service<WantedLevel>(scene).stars();
+        if (const AI_Manager* m = AI_Manager::ai_manager_singleton.get())
+            s.police_on_foot = AI_Manager::active_count(m->all_ai_police_characters_spawned);
+        s.police_cars = static_cast<std::int32_t>(scene.find_all_with_tag("Five_Star").size());
         samples_.push_back(std::move(s));
     }
 }
@@ -131,6 +139,14 @@ std::string RunReport::json() const {
             .key("cars")
             .integer(s.cars)
             .end_object();
+        out.key("wanted").integer(s.wanted);
+        out.key("police")
+            .begin_object()
+            .key("on_foot")
+            .integer(s.police_on_foot)
+            .key("cars")
+            .integer(s.police_cars)
+            .end_object();
         out.end_object();
     }
     out.end_array().key("events").begin_array();
@@ -155,10 +171,39 @@ std::string RunReport::json() const {
     return out.text();
 }
 
+// "wanted: 5 stars at most, 20 crimes; police on foot 4 at most, police cars 0 at most; the
+// player died 1 time, revived 1 by cash, 0 by advert"
+std::string RunReport::wanted_line() const {
+    std::int32_t stars = 0, on_foot = 0, cars = 0;
+    for (const Sample& s : samples_) {
+        stars = std::max(stars, s.wanted);
+        on_foot = std::max(on_foot, s.police_on_foot);
+        cars = std::max(cars, s.police_cars);
+    }
+    std::int64_t by_cash = 0, by_advert = 0;
+    for (const LoggedEvent& e : log_.events()) {
+        if (e.type != "revive")
+            continue;
+        for (const auto& [key, value] : e.fields)
+            if (const auto* by = std::get_if<std::string>(&value); key == "by" && by)
+                ++(*by == "cash" ? by_cash : by_advert);
+    }
+    for (const LoggedEvent& e : log_.events())
+        if (e.type == "wanted")
+            for (const auto& [key, value] : e.fields)
+                if (const auto* n = std::get_if<std::int64_t>(&value); key == "stars" && n)
+                    stars = std::max(stars, static_cast<std::int32_t>(*n));
+    return "wanted: " + std::to_string(stars) + " stars at most, " +
+           std::to_string(count("crime")) + " crimes; police on foot " + std::to_string(on_foot) +
+           " at most, police cars " + std::to_string(cars) + " at most; the player died " +
+           std::to_string(count("player_death")) + " times, revived " + std::to_string(by_cash) +
+           " by cash, " + std::to_string(by_advert) + " by advert";
+}
+
 std::vector<std::string> RunReport::summary_lines() const {
     const auto all = totals();
     if (all.empty())
-        return {};
+        return {wanted_line()};
     std::string line = "events:";
     for (const auto& [type, total] : all) {
         line += " " + type + " " + std::to_string(total.count);
@@ -167,7 +212,7 @@ std::vector<std::string> RunReport::summary_lines() const {
         line += ',';
     }
     line.pop_back();
-    return {line};
+    return {line, wanted_line()};
 }
 
 } // namespace hc

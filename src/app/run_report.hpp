@@ -26,6 +26,8 @@ public:
         float stamina = 0;
         std::string vehicle; // empty: on foot
         std::int32_t walkers = 0, police = 0, cars = 0;
+        std::int32_t wanted = 0;                          // stars
+        std::int32_t police_on_foot = 0, police_cars = 0; // brought by the wanted level
     };
 
     explicit RunReport(const EventLog& log) : log_(log) {}
@@ -46,6 +48,7 @@ private:
         bool has_amount = false;
     };
     std::map<std::string, Total, std::less<>> totals() const;
+    std::string wanted_line() const;
 
     const EventLog& log_;
     std::vector<Sample> samples_;

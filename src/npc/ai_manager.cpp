@@ -25,6 +25,9 @@ const bool registered = [] {
         AI_Manager::once = AI_Manager::once_human_ai = AI_Manager::once_police_ai = false;
         AI_Manager::count = 0;
         AI_Manager::quality_level = 0;
+        AI_Manager::police_star = five_star_police::zero_star;
+        AI_Manager::counter_increment_star = 0;
+        AI_Manager::timer_decrement_police_stars = 0;
     });
     return true;
 }();
@@ -55,13 +58,20 @@ void AI_Manager::describe(TypeBuilder<AI_Manager>& b) {
         .routine("update_ai_backward_path", &T::update_ai_backward_path)
         .routine("update_human_ai", &T::update_human_ai)
         .routine("update_human_ai_back", &T::update_human_ai_back)
-        .routine("Update_police_ai", &T::Update_police_ai);
+        .routine("Update_police_ai", &T::Update_police_ai)
+        .message("police_five_stars", &T::police_five_stars)
+        .message("star_change_first", &T::star_change_first)
+        .message("star_change_secnd", &T::star_change_secnd)
+        .message("star_change_third", &T::star_change_third)
+        .message("star_change_fourth", &T::star_change_fourth)
+        .message("star_change_fifth", &T::star_change_fifth);
 }
 
 void AI_Manager::on_create() {
     if (!ai_manager_singleton)
         ai_manager_singleton = this;
     cam = Camera::main(scene());
+    install_wanted_level(scene());
 }
 
 void AI_Manager::fill_pool(const std::vector<Ref<GameObject>>& templates, std::int32_t size,
@@ -103,8 +113,12 @@ void AI_Manager::on_start() {
     EnemySubscribe::radius_to_destroy_human = radius_for_creating_ai_humans;
     start_routine("update_ai");
     start_routine("update_human_ai");
+    // A fresh scene starts with nobody wanted.
     if (Image* stars_image = police_star_img.get())
         stars_image->set_fill_amount(0);
+    counter_increment_star = 0;
+    police_star = five_star_police::zero_star;
+    timer_decrement_police_stars = 0;
 }
 
 std::int32_t AI_Manager::active_count(const std::vector<Ref<GameObject>>& pool) {

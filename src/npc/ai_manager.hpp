@@ -3,8 +3,11 @@
 // starts, and three chains of timed routines that place pooled objects on path nodes near the
 // manager (cars ahead of and behind the view, walkers in and out of view, police out of view
 // while the player is wanted), within the quality level's caps.
+// Crimes raise a wanted level of up to five stars that falls back to zero when its time runs
+// out; while it is above zero the police chain brings officers (soldiers at five stars).
 // Sources: ai_manager.cpp (registration, pools, start), ai_manager_routines.cpp (the routine
-// chains), ai_manager_placement.cpp (placing one object on a node).
+// chains), ai_manager_placement.cpp (placing one object on a node), ai_manager_wanted.cpp
+// (crimes, the stars and their decay).
 
 #include "platform/core/component.hpp"
 #include "platform/core/routine.hpp"
@@ -17,6 +20,15 @@
 
 namespace hc {
 
+enum class five_star_police : std::int32_t {
+    zero_star = 0,
+    first_star = 1,
+    secnd_star = 2,
+    third_star = 3,
+    fourth_star = 4,
+    fifth_star = 5,
+};
+
 class AI_Manager : public Component {
 public:
     // ---- shared values ----
@@ -26,6 +38,11 @@ public:
     static inline std::int32_t count = 0;
     // 0 is the best quality; set at start from the runtime and by the quality presets.
     static inline std::int32_t quality_level = 0;
+    // The wanted level: the stars, the crimes counted since it was last zero, and the seconds
+    // left before it falls back to zero (counting down only while above 0).
+    static inline five_star_police police_star = five_star_police::zero_star;
+    static inline std::int32_t counter_increment_star = 0;
+    static inline float timer_decrement_police_stars = 0;
 
     // ---- scene data ----
     std::int32_t total_cars_pool_spawned = 0;
@@ -65,6 +82,22 @@ public:
 
     void on_create() override;
     void on_start() override;
+    void on_disable() override;
+    void late_update() override; // the wanted level's decay
+
+    // ---- wanted level (ai_manager_wanted.cpp) ----
+    // One crime: counts towards the next star, or raises the level at its threshold.
+    void police_five_stars();
+    // Sets the level directly (bound by scene data); the crime count is left alone.
+    void star_change_first();
+    void star_change_secnd();
+    void star_change_third();
+    void star_change_fourth();
+    void star_change_fifth();
+    // Stars now, 0 to 5.
+    static std::int32_t stars_now() { return static_cast<std::int32_t>(police_star); }
+    // Police chains running side by side (each brings at most one officer per pass).
+    std::int32_t police_chains() const { return police_chains_; }
 
     // The routine chains, started by name.
     Routine update_ai();
@@ -95,7 +128,15 @@ private:
     // An inactive pool object drawn at random, up to as many draws as the pool has objects.
     GameObject* draw_inactive(const std::vector<Ref<GameObject>>& pool, std::int32_t& drawn);
     std::int32_t stars() const;
+    // The level becomes `level` with its fill and time, and one more police chain starts.
+    void set_level(five_star_police level);
+    void start_police_chain();
     std::vector<Collider*> scratch_;
+    // Chains of "Update_police_ai" alive now: one more per rise, at most one per star.
+    std::int32_t police_chains_ = 0;
 };
+
+// Installs the wanted-level game service that the registered manager answers, once per scene.
+void install_wanted_level(Scene& scene);
 
 } // namespace hc

@@ -134,7 +134,7 @@ void AI_Manager::Create_police_man_intelligently(Transform& current_node) {
 void AI_Manager::Create_police_cars_smartly(Transform& current_node) {
     const std::int32_t level = stars();
     if (level == 1 || level == 2) {
-        start_routine("Update_police_ai");
+        start_police_chain();
         once = true;
         return;
     }
@@ -147,7 +147,7 @@ void AI_Manager::Create_police_cars_smartly(Transform& current_node) {
         cop_car = car;
         game_service<TrafficCars>(scene()).make_police_car(car);
         count_police_active_cars += 1;
-        start_routine("Update_police_ai");
+        start_police_chain();
     }
     once = true;
 }

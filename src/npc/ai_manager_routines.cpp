@@ -1,14 +1,14 @@
 // The population's routine chains: cars on forward and backward paths, walkers in and out of
 // view, police while the player is wanted. Each pass tries at most one placement.
 
-#include "game_services/game_service.hpp"
-#include "game_services/wanted_level.hpp"
 #include "npc/ai_manager.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/physics.hpp"
+
+#include <algorithm>
 
 namespace hc {
 
@@ -31,7 +31,7 @@ bool AI_Manager::in_view(const Collider& node) const {
 }
 
 std::int32_t AI_Manager::stars() const {
-    return game_service<WantedLevel>(scene()).stars();
+    return stars_now();
 }
 
 namespace {
@@ -138,18 +138,25 @@ Routine AI_Manager::Update_police_ai() {
     }
     human_ai_path_nodes.clear();
     const std::int32_t level = stars();
-    if (level == 1 || level == 2)
+    if (level == 1 || level == 2) {
         co_await wait(5);
-    else if (level >= 3 && level <= 5)
+    } else if (level >= 3 && level <= 5) {
         co_await wait(4);
-    else
+    } else {
+        police_chains_ = std::max(0, police_chains_ - 1);
         co_return;
+    }
     if (stars() != 0) {
         once_police_ai = false;
-        start_routine("Update_police_ai");
-    } else if (Image* stars_image = police_star_img.get()) {
-        stars_image->set_fill_amount(0);
+        // The chain goes on in a fresh pass; it ends here only if that cannot start.
+        if (!start_routine("Update_police_ai"))
+            police_chains_ = std::max(0, police_chains_ - 1);
+        co_return;
     }
+    // The level fell to zero during the wait: the chain ends with the stars cleared.
+    police_chains_ = std::max(0, police_chains_ - 1);
+    if (Image* stars_image = police_star_img.get())
+        stars_image->set_fill_amount(0);
 }
 
 } // namespace hc

@@ -99,6 +99,12 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, buy_price_health_storething);
         HC_FIELD(g, total_health_text_show);
         HC_FIELD(g, show_price_btn_health_text);
+        HC_FIELD(g, player_health_bar);
+        HC_FIELD(g, watch_video_get_health);
+        HC_FIELD(g, lose_panel);
+        HC_FIELD(g, money_deduction_text);
+        HC_FIELD(g, retrieve_money_btn);
+        HC_FIELD(g, retrieve_rewarded_btn);
     }
     {
         auto g = field_group(b, &P::stamina);
@@ -272,6 +278,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     b.field("exit_market_guidence", &P::exit_market_guidence);
     describe_market_messages(b);
     describe_store_messages(b);
+    describe_health_messages(b);
 }
 
 } // namespace hc

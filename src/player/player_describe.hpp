@@ -15,5 +15,6 @@ void describe_melee_messages(TypeBuilder<Player_Tps_Controller>& b);      // pla
 void describe_melee_blow_messages(TypeBuilder<Player_Tps_Controller>& b); // player_melee_blows.cpp
 void describe_market_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_market.cpp
 void describe_store_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_store.cpp
+void describe_health_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_health.cpp
 
 } // namespace hc

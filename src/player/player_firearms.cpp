@@ -133,7 +133,7 @@ void Player_Tps_Controller::land_hit(const Physics::Hit& hit, std::int32_t damag
                 scene().instantiate(*t, hit.point, Quat{});
         play_once(audio_source2, blood_impact_sound);
         if (const auto left = characters.health(target); left && *left <= 0)
-            wanted.police_five_stars();
+            wanted.crime("kill");
     } else if (target.compare_tag("AI_Cars") || target.compare_tag("Five_Star")) {
         CarDamage& cars = game_service<CarDamage>(scene());
         if (const GameObject* sparks = car_collide_particle.get())
@@ -144,7 +144,7 @@ void Player_Tps_Controller::land_hit(const Physics::Hit& hit, std::int32_t damag
         play_once(audio_source2, car_collide_sound);
         if (car)
             if (const auto left = cars.car_health(*car); left && *left <= 0)
-                wanted.police_five_stars();
+                wanted.crime("wreck");
     }
 }
 

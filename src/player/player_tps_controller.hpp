@@ -99,7 +99,8 @@ public:
     float player_default_home_pos_x = 0, player_default_home_pos_y = 0,
           player_default_home_pos_z = 0;
 
-    // Health and its upgrade (the health bar and the market's health page).
+    // Health and its upgrade (the health bar and the market's health page), death and the
+    // revivals (player_health.cpp).
     struct Health {
         float player_health = 100;
         std::int32_t default_saved_health = 0;
@@ -107,6 +108,15 @@ public:
         std::int32_t buy_price_health_storething = 0;
         Ref<Text> total_health_text_show;
         Ref<Text> show_price_btn_health_text;
+        Ref<Image> player_health_bar;           // fill = current / maximum
+        Ref<GameObject> watch_video_get_health; // the offer to refill health by a video
+        Ref<GameObject> lose_panel;             // the death panel with both revivals
+        Ref<Text> money_deduction_text;         // the paid revival's price
+        Ref<Button> retrieve_money_btn;
+        Ref<Button> retrieve_rewarded_btn;
+        // Run-time: where the player is between harm and the restart at the start position.
+        enum class Life { alive, offered, dead, reviving };
+        Life life = Life::alive;
     };
     Health health;
 
@@ -371,8 +381,9 @@ public:
 
     static void describe(TypeBuilder<Player_Tps_Controller>& b); // player_describe.cpp
 
-    // ---- health (player_health.cpp) ----
-    // Lowers the health by `damage` and returns the new value; above 0 the player survived.
+    // ---- health, death and revival (player_health.cpp) ----
+    // Lowers the health by `damage` (never below 0) and returns the new value; above 0 the
+    // player survived. At 0 the game freezes behind the offer to refill health by a video.
     float player_health_functionality(std::int32_t damage);
     // ---- market: guns (player_market.cpp); combos, clothes, health and stamina
     // (player_store.cpp). Every purchase writes the money key and its record at once. ----
@@ -400,6 +411,15 @@ public:
     void stamina_increment_functionality();
     // Puts every gun away and fights with `combo` (the market numbers combos differently).
     void switch_to_melee(Melee_Combos_Selection combo);
+    void show_rewarded_health_panel();
+    void continue_get_health_reward(); // the offer's watch button
+    void cross_health_reward();        // the offer's close button: the player dies
+    void player_died();
+    void Retrieve_with_money();          // the lose panel's pay button
+    void Retrieve_With_Rewarded_video(); // the lose panel's advert button
+    void test_reward();
+    void retrieve_ragdoll();
+    void Restart();
 };
 
 } // namespace hc

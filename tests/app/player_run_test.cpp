@@ -178,13 +178,14 @@ TEST_F(TwoPlays, TheReportMatchesItsSchemaAndCountsWhatThePlayerDid) {
     EXPECT_THAT(report, HasSubstr("{\"t\":30,\"cash\":80000,\"player\":{\"position\":["));
     EXPECT_THAT(line_starting(first_.out, "events: "), HasSubstr(" shot " + std::to_string(shots)));
 
-    // Each power goes on and off once; the laser and the flash run spend stamina that comes back.
+    // Each power goes on and off (the laser three times: once on its own, twice on the crowd
+    // later); the laser and the flash run spend stamina that comes back.
     for (const char* power : {"fly", "laser", "flash"})
         for (const char* on : {"true", "false"})
             EXPECT_THAT(report, HasSubstr(std::string("\"type\":\"power\",\"name\":\"") + power +
                                           "\",\"on\":" + on))
                 << power << " " << on;
-    EXPECT_THAT(report, HasSubstr("\"power\":{\"count\":6}"));
+    EXPECT_THAT(report, HasSubstr("\"power\":{\"count\":10}"));
     const auto laser_on = report.rfind("{", report.find("\"name\":\"laser\",\"on\":true"));
     const double laser_at = number_after(report.substr(laser_on), "{\"t\":");
     double lowest = 1e9, last = 0;
@@ -233,8 +234,8 @@ void expect_people_fought(const std::string& report) {
 
     // The walkers' pool may hold one more than its bound of 10 active (the bound is tested
     // before a placement); the group standing at the crossing adds four walkers and one
-    // officer; six stand-in cars make the car pool.
-    constexpr int kWalkerCap = 10 + 1 + 4, kPoliceCap = 4 + 1 + 1, kCars = 6;
+    // officer, the crowd on the corner eight walkers; six stand-in cars make the car pool.
+    constexpr int kWalkerCap = 10 + 1 + 4 + 8, kPoliceCap = 4 + 1 + 1, kCars = 6;
     const std::string key = "\"population\":{";
     int samples = 0, most_walkers = 0;
     for (auto at = report.find(key); at != std::string::npos; at = report.find(key, at + 1)) {
@@ -251,6 +252,53 @@ void expect_people_fought(const std::string& report) {
     }
     EXPECT_GT(samples, 40);
     EXPECT_GT(most_walkers, 8) << "the sidewalks fill with walkers";
+}
+
+// Crimes up to five stars, the police on foot they bring, and the player shot down once and
+// revived for a third of the cash, standing at his start position afterwards.
+void expect_wanted_death_and_revival(const std::string& report) {
+    EXPECT_THAT(report, HasSubstr("\"type\":\"crime\",\"kind\":\"kill\""));
+    for (int stars = 1; stars <= 5; ++stars)
+        EXPECT_THAT(report, HasSubstr("\"type\":\"wanted\",\"stars\":" + std::to_string(stars)))
+            << stars;
+    EXPECT_THAT(report, HasSubstr("\"crime\":{\"count\":"));
+    EXPECT_THAT(report, HasSubstr("\"health_offer\":{\"count\":1}"));
+    EXPECT_THAT(report, HasSubstr("\"type\":\"health_offer\",\"answer\":\"declined\""));
+    EXPECT_THAT(report, HasSubstr("\"player_death\":{\"count\":1}"));
+    EXPECT_THAT(report, HasSubstr("\"revive\":{\"count\":1}"));
+    EXPECT_THAT(report, HasSubstr("\"type\":\"revive\",\"by\":\"cash\",\"price\":"));
+    // The samples: five stars held for a while, police brought on foot, the player's health
+    // never below 0, and after the revival full health at the start position.
+    int five_star_seconds = 0, most_on_foot = 0;
+    double lowest = 1e9;
+    const std::string wanted_key = "\"wanted\":", on_foot_key = "\"on_foot\":";
+    for (const std::string& line : lines_of(report)) {
+        if (line.find(wanted_key) == std::string::npos)
+            continue;
+        five_star_seconds += number_after(line, wanted_key) == 5 ? 1 : 0;
+        most_on_foot = std::max(most_on_foot, static_cast<int>(number_after(line, on_foot_key)));
+        if (const double h = number_after(line, "\"health\":"); !std::isnan(h))
+            lowest = std::min(lowest, h);
+    }
+    EXPECT_GT(five_star_seconds, 5);
+    EXPECT_GE(most_on_foot, 2);
+    EXPECT_GE(lowest, 0.0);
+    const auto revived = report.find("\"type\":\"revive\"");
+    ASSERT_NE(revived, std::string::npos);
+    const double at = number_after(report.substr(report.rfind('{', revived)), "{\"t\":");
+    const std::string after = "{\"t\":" + std::to_string(static_cast<int>(at) + 3) + ",";
+    const auto sample = report.find(after);
+    ASSERT_NE(sample, std::string::npos) << after;
+    EXPECT_THAT(report.substr(sample, 120), HasSubstr("\"position\":[0,0,0]"));
+}
+
+TEST_F(TwoPlays, CrimesBringThePoliceWhoShootThePlayerDownAndHeIsRevivedForCash) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    ASSERT_EQ(second_.status, 0) << second_.err;
+    expect_wanted_death_and_revival(read_file(report_path()));
+    expect_wanted_death_and_revival(read_file(second_report_path()));
+    EXPECT_THAT(first_.out, HasSubstr("wanted: 5 stars at most, "));
+    EXPECT_THAT(first_.out, HasSubstr("the player died 1 times, revived 1 by cash, 0 by advert"));
 }
 
 TEST_F(TwoPlays, ThePeopleOfTheCityFightBackDieAndPay) {

@@ -118,7 +118,7 @@ TEST_F(NpcTest, FiveStarsBringSoldiersAndFewerBringOfficers) {
     ASSERT_EQ(m.all_ai_police_characters_spawned.size(), 2u);
     Transform& node = object("/Path/N2").transform();
 
-    stars = 5;
+    AI_Manager::police_star = five_star_police::fifth_star;
     m.Create_police_man_intelligently(node);
     GameObject& brought = *m.all_ai_police_characters_spawned[1];
     EXPECT_TRUE(brought.compare_tag("Enemy_Army"));
@@ -129,7 +129,7 @@ TEST_F(NpcTest, FiveStarsBringSoldiersAndFewerBringOfficers) {
     EXPECT_EQ(e.target.get(), &object("/Hero").transform());
     EXPECT_TRUE(e.can_shoot_big_guns);
 
-    stars = 3;
+    AI_Manager::police_star = five_star_police::third_star;
     brought.set_active(false);
     m.traffic_police_counter = 0;
     m.Create_police_man_intelligently(node);

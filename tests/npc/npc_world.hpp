@@ -59,15 +59,6 @@ private:
     std::vector<RecordedEvent>& out_;
 };
 
-class StarsFake final : public WantedLevel {
-public:
-    explicit StarsFake(std::int32_t& stars) : stars_(stars) {}
-    std::int32_t stars() const override { return stars_; }
-
-private:
-    std::int32_t& stars_;
-};
-
 inline const std::string kPersonController = R"({
     "parameters": [
         {"name": "Forward", "type": "float"}, {"name": "Turn", "type": "float"},
@@ -173,7 +164,6 @@ protected:
         s.add_service(std::make_unique<Animation>());
         s.add_service(std::make_unique<ScriptedAudio>());
         s.add_service(std::make_unique<EventRecorder>(events));
-        s.add_service(std::make_unique<StarsFake>(stars));
     }
 
     // The street with `people` and any extra objects (JSON, each followed by a comma).
@@ -240,7 +230,6 @@ protected:
     std::size_t cash_pickups() { return world.scene().find_all_with_tag("Money").size(); }
 
     std::vector<RecordedEvent> events; // outlive the world, whose services write into them
-    std::int32_t stars = 0;
     TestWorld world;
 };
 

@@ -5,6 +5,7 @@
 
 #include "game_services/car_damage.hpp"
 #include "game_services/character_damage.hpp"
+#include "game_services/interstitial_adverts.hpp"
 #include "game_services/melee_targets.hpp"
 #include "game_services/ragdolls.hpp"
 #include "game_services/rewarded_adverts.hpp"
@@ -28,8 +29,9 @@ struct GameServiceCalls {
     bool tutorial = false;
     std::vector<std::int32_t> tutorial_steps;
     bool ragdolled = false;
-    std::set<std::string> ragdolled_objects; // by name, set by set_ragdolled
-    std::vector<std::string> cars_asked;     // objects asked whether they are cars
+    std::set<std::string> ragdolled_objects;   // by name, set by set_ragdolled
+    std::vector<std::string> cars_asked;       // objects asked whether they are cars
+    std::vector<std::string> ragdoll_switches; // "NAME on" / "NAME off", in order
 };
 
 class FakeCharacters final : public CharacterDamage {
@@ -101,6 +103,7 @@ public:
     }
     void set_ragdolled(GameObject& who, bool on) override {
         c_.calls.push_back("ragdoll " + who.name() + (on ? " on" : " off"));
+        c_.ragdoll_switches.push_back(who.name() + (on ? " on" : " off"));
         if (on)
             c_.ragdolled_objects.insert(who.name());
         else
@@ -141,6 +144,15 @@ private:
     GameServiceCalls& c_;
 };
 
+class FakeInterstitials final : public InterstitialAdverts {
+public:
+    explicit FakeInterstitials(GameServiceCalls& c) : c_(c) {}
+    void ShowInterstital() override { c_.calls.push_back("interstitial"); }
+
+private:
+    GameServiceCalls& c_;
+};
+
 // Installs every fake, all writing into `calls` (which must outlive the scene).
 inline void install_fake_game_services(Scene& scene, GameServiceCalls& calls) {
     scene.add_service(std::make_unique<FakeCharacters>(calls));
@@ -150,6 +162,7 @@ inline void install_fake_game_services(Scene& scene, GameServiceCalls& calls) {
     scene.add_service(std::make_unique<FakeMeleeTargets>(calls));
     scene.add_service(std::make_unique<FakeTutorial>(calls));
     scene.add_service(std::make_unique<FakeAdverts>(calls));
+    scene.add_service(std::make_unique<FakeInterstitials>(calls));
 }
 
 } // namespace hc::test

@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
-from . import adverts, cars, city, controllers, hud, market, melee, panels, people, people_controller, player, pools
+from . import adverts, cars, city, controllers, corner, hud, market, melee, panels, people, people_controller, player, pools
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -60,6 +60,7 @@ def game_scene():
             player.player(),
             player.camera_rig(),
             *people.world_objects(),
+            corner.crowd(),
             people.manager(),
             adverts.advert_countdown(),
             panels.ui_manager(),

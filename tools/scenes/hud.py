@@ -4,6 +4,7 @@ pointers and the market page whose labels the player's start-up fills in."""
 
 from . import market as goods
 from . import panels
+from . import health_hud
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
@@ -168,6 +169,7 @@ def hud():
                  *stamina_panels(),
                  *power_buttons,
                  *vehicle_buttons,
+                 *health_hud.hud_objects(),
                  button("Menu button", listener(PLAYER, "menu")),
                  button("Shop button", panels.on_ui("market_btn_click")),
                  *panels.hud_buttons(),
@@ -225,4 +227,5 @@ def player_fields():
         "buy_gun_guidence_btn": ref("pistol_buy_guidence"),
         "exit_market_guidence": ref("exit_market_guidence"),
         **goods.player_fields(),
+        **health_hud.player_fields(),
     }

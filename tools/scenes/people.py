@@ -248,7 +248,8 @@ def manager():
              mask_for_forward_path=mask("CarPathForward"),
              mask_for_backward_path=mask("CarPathBackward"),
              mask_for_near_cars=NEAR_CAR_MASK, mask_for_near_human=NEAR_HUMAN_MASK,
-             mask_for_humanai_path=mask("HumanPath")),
+             mask_for_humanai_path=mask("HumanPath"),
+             police_star_img=ref("police_stars")),
     ])
 
 
