@@ -205,8 +205,7 @@ TEST_F(KnockOut, AKnockOutThatKillsPlaysNoKnockOutStateButStillSlowsThrowsAndCou
     // A second after the blow both lie as ragdolls, and the push is over.
     world().seconds(2.5);
     EXPECT_FALSE(player().melee.fighting_fantasy);
-    EXPECT_EQ(Strings(calls.end() - 2, calls.end()),
-              (Strings{"ragdoll Victim on", "ragdoll Survivor on"}));
+    EXPECT_EQ(fakes.ragdoll_switches, (Strings{"Victim on", "Survivor on"}));
     EXPECT_FLOAT_EQ(time_scale(), 1);
     const float flying = body("/Survivor").velocity().z;
     world().frames(3);

@@ -102,7 +102,6 @@ public:
         return c_.ragdolled || c_.ragdolled_objects.count(who.name()) > 0;
     }
     void set_ragdolled(GameObject& who, bool on) override {
-        c_.calls.push_back("ragdoll " + who.name() + (on ? " on" : " off"));
         c_.ragdoll_switches.push_back(who.name() + (on ? " on" : " off"));
         if (on)
             c_.ragdolled_objects.insert(who.name());
