@@ -154,7 +154,7 @@ void strike_one(P& p, const Blow& blow, Transform& limb, Collider& touched, Game
     telemetry.event("blow",
                     {{"who", struck.tag()}, {"blow", blow.handler}, {"amount", blow.damage}}, at);
     if (knockout) {
-        game_service<WantedLevel>(scene).police_five_stars();
+        game_service<WantedLevel>(scene).crime("knock_out");
         telemetry.event(
             "knockout",
             {{"who", struck.tag()}, {"blow", blow.handler}, {"thrown", blow.knockout == throw_}},
