@@ -6,6 +6,7 @@
 #include "game_services/tutorial_guide.hpp"
 #include "menus/cash_offer.hpp"
 #include "menus/market_navigation.hpp"
+#include "menus/pause_menu_messages.hpp"
 #include "menus/quality_presets.hpp"
 #include "platform/core/game_object.hpp"
 #include "state/game_state.hpp"
@@ -131,25 +132,7 @@ void menu_UI_manager::describe(TypeBuilder<menu_UI_manager>& b) {
         .field("total_score_market", &U::total_score_market)
         .field("text_mesh_reward_money_decide_text_market",
                &U::text_mesh_reward_money_decide_text_market);
-    b.message("pause_panel", &U::pause_panel)
-        .message("resume_pause", &U::resume_pause)
-        .message("settings", &U::settings)
-        .message("settingsoff", &U::settingsoff)
-        .message("instant_buy_things", &U::instant_buy_things)
-        .message("market_btn_click", &U::market_btn_click)
-        .message("aftersometime", &U::aftersometime)
-        .message("Market_Exit_btn", &U::Market_Exit_btn)
-        .message("market_exit_btn_time", &U::market_exit_btn_time)
-        .message("guns_button_clicked", &U::guns_button_clicked)
-        .message("clothes_button_clicked", &U::clothes_button_clicked)
-        .message("Melee_Combat_button_clicked", &U::Melee_Combat_button_clicked)
-        .message("Great_Quality", &U::Great_Quality)
-        .message("Normal_Quality", &U::Normal_Quality)
-        .message("Low_Quality", &U::Low_Quality)
-        .message("VeryLow_Quality", &U::VeryLow_Quality)
-        .message("show_rewarded_to_collect_money", &U::show_rewarded_to_collect_money)
-        .message("test", &U::test)
-        .message("cross_this_panel", &U::cross_this_panel);
+    describe_pause_menu_messages(b);
 }
 
 } // namespace hc

@@ -7,6 +7,7 @@
 #include "game_services/telemetry.hpp"
 #include "menus/cash_offer.hpp"
 #include "menus/market_navigation.hpp"
+#include "menus/pause_menu_messages.hpp"
 #include "menus/quality_presets.hpp"
 #include "platform/core/game_object.hpp"
 #include "state/game_state.hpp"
@@ -123,25 +124,7 @@ void UI_Manager::describe(TypeBuilder<UI_Manager>& b) {
         .field("text_mesh_reward_money_decide_text_market",
                &U::text_mesh_reward_money_decide_text_market)
         .field("instant_buy_things_panel", &U::instant_buy_things_panel);
-    b.message("pause_panel", &U::pause_panel)
-        .message("resume_pause", &U::resume_pause)
-        .message("settings", &U::settings)
-        .message("settingsoff", &U::settingsoff)
-        .message("market_btn_click", &U::market_btn_click)
-        .message("aftersometime", &U::aftersometime)
-        .message("Market_Exit_btn", &U::Market_Exit_btn)
-        .message("market_exit_btn_time", &U::market_exit_btn_time)
-        .message("guns_button_clicked", &U::guns_button_clicked)
-        .message("clothes_button_clicked", &U::clothes_button_clicked)
-        .message("Melee_Combat_button_clicked", &U::Melee_Combat_button_clicked)
-        .message("Great_Quality", &U::Great_Quality)
-        .message("Normal_Quality", &U::Normal_Quality)
-        .message("Low_Quality", &U::Low_Quality)
-        .message("VeryLow_Quality", &U::VeryLow_Quality)
-        .message("show_rewarded_to_collect_money", &U::show_rewarded_to_collect_money)
-        .message("test", &U::test)
-        .message("instant_buy_things", &U::instant_buy_things)
-        .message("cross_this_panel", &U::cross_this_panel);
+    describe_pause_menu_messages(b);
 }
 
 } // namespace hc
