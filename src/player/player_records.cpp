@@ -2,6 +2,7 @@
 // damage, range and ownership; and refilling the clip from the reserve.
 
 #include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
 #include "platform/core/math.hpp"
 #include "platform/storage/storage.hpp"
 #include "player/player_tps_controller.hpp"
@@ -64,7 +65,7 @@ void refresh_market(Guns& g) {
 } // namespace
 
 void Player_Tps_Controller::Load(const std::string& file_name) {
-    Storage* storage = Storage::current();
+    Storage* storage = scene().service<Storage>();
     RecordRead read;
     if (storage)
         read = storage->records().read(file_name, kGunRecordClass, kGunRecordShape);
@@ -91,7 +92,7 @@ void Player_Tps_Controller::Load(const std::string& file_name) {
 void Player_Tps_Controller::Save_ALL(const std::string& file_name, std::int32_t price,
                                      std::int32_t total, std::int32_t clip, std::int32_t damage,
                                      std::int32_t range, bool owned) {
-    Storage* storage = Storage::current();
+    Storage* storage = scene().service<Storage>();
     if (!storage || file_name.empty())
         return;
     NrbfRecord record{std::string(kGunRecordClass),
