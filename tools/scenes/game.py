@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
-from . import adverts, cars, city, controllers, corner, hud, market, melee, panels, people, people_controller, player, pools
+from . import adverts, cars, city, controllers, corner, hud, market, melee, panels, people, people_controller, player, pools, traffic
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -30,6 +30,7 @@ def pickup(gun):
 def assets():
     clips = dict(CLIPS)
     clips.update(melee.CLIPS)
+    clips.update(traffic.CLIPS)
     for g in GUNS:
         clips[g.fire_sound] = 0.3
         clips[g.reload_sound] = g.reload_seconds

@@ -1,6 +1,6 @@
 """The people of the city: sidewalk paths around the blocks and a crossing over the main
 street, car paths along the road, the character templates (civilian, gangster, thug, police
-officer, soldier), stand-in car templates, the cash pickup, the population manager, and a
+officer, soldier), the traffic car templates (traffic.py), the cash pickup, the population manager, and a
 group standing at the crossing ahead of the player.
 
 A character is a capsule on a rigid body (layer "Enemy"), an animator with a humanoid skeleton
@@ -10,6 +10,7 @@ the character component. Guns hang hidden under the right hand; their object nam
 animator bools of their poses."""
 
 from .common import SCENE_LAYERS, comp, mask, obj, ref
+from .traffic import car_templates
 
 # Path layers added to the game scene's layer table.
 PATH_LAYERS = SCENE_LAYERS
@@ -212,17 +213,6 @@ KINDS = (
 
 def character_templates():
     return [person(name, tid, tag, kind, health, pay) for tid, name, tag, kind, health, pay in KINDS]
-
-
-def car_templates():
-    """Stand-ins for the city's cars until traffic drives: a body on the vehicles layer."""
-    out = []
-    for i, colour in enumerate(("Red", "Blue", "White")):
-        body = obj("Body", layer="Vehicles", components=[
-            comp("BoxCollider", center=[0.0, 0.75, 0.0], size=[1.8, 1.5, 4.2])])
-        out.append(obj("%s car" % colour, body, id="car_%d" % i, tag="AI_Cars",
-                       layer="Vehicles", position=[0.0, 0.0, -200.0 - 10 * i]))
-    return out
 
 
 def cash_template():
