@@ -23,12 +23,29 @@ constexpr std::string_view kWalkerTags[] = {"Enemy_Civilian", "Enemy_Gangster"};
 constexpr std::string_view kPoliceTags[] = {"Enemy_Police", "Enemy_Army"};
 constexpr std::string_view kCarTags[] = {"AI_Cars", "Five_Star"};
 
+// Whether `o` sits inside a car: a car's colliders carry its tag, and a seated driver is a
+// person but no walker, so neither counts on its own.
+bool inside_a_car(const GameObject& o) {
+    for (const Transform* t = o.transform().parent(); t; t = t->parent())
+        for (std::string_view tag : kCarTags)
+            if (t->game_object().compare_tag(tag))
+                return true;
+    return false;
+}
+
+std::int32_t active_with_tag(const Scene& scene, std::string_view tag) {
+    std::int32_t n = 0;
+    for (const GameObject* o : scene.find_all_with_tag(tag))
+        n += inside_a_car(*o) ? 0 : 1;
+    return n;
+}
+
 template <std::size_t N>
 std::int32_t active_with_tags(const Scene& scene, const std::string_view (&tags)[N]) {
-    std::size_t n = 0;
+    std::int32_t n = 0;
     for (std::string_view tag : tags)
-        n += scene.find_all_with_tag(tag).size();
-    return static_cast<std::int32_t>(n);
+        n += active_with_tag(scene, tag);
+    return n;
 }
 
 void write_value(JsonOut& out, const EventValue& v) {
@@ -95,7 +112,7 @@ void RunReport::observe(Runtime& runtime) {
         s.wanted = game_service<WantedLevel>(scene).stars();
         if (const AI_Manager* m = AI_Manager::ai_manager_singleton.get())
             s.police_on_foot = AI_Manager::active_count(m->all_ai_police_characters_spawned);
-        s.police_cars = static_cast<std::int32_t>(scene.find_all_with_tag("Five_Star").size());
+        s.police_cars = active_with_tag(scene, "Five_Star");
         samples_.push_back(std::move(s));
     }
 }

@@ -11,6 +11,8 @@
 #include "platform/ui/audio.hpp"
 #include "vehicles/main_car_ai_script.hpp"
 
+#include <cmath>
+
 namespace hc {
 
 namespace {
@@ -37,6 +39,7 @@ void main_car_ai_script::traffic_mode(float dt) {
         return; // back in the pool
     traffic_steering(dt);
     force_model(dt);
+    distance_driven += std::abs(zVel) * dt;
 }
 
 void main_car_ai_script::waypoint_following() {
@@ -100,8 +103,9 @@ void main_car_ai_script::honk(std::string_view next, float delay) {
         return; // the chain ends
     if (AudioSource* engine = car_audio_source.get())
         engine->play_one_shot(car_horn);
-    game_service<Telemetry>(scene()).event("horn", {{"car", game_object().name()}},
-                                           transform().position());
+    game_service<Telemetry>(scene()).event(
+        "horn", {{"car", game_object().name()}, {"distance", distance_driven}},
+        transform().position());
     invoke(next, delay);
 }
 

@@ -186,6 +186,7 @@ void main_car_ai_script::on_enable() {
     set_active(Wheel_Colliders, true);
     explode_once = car_health_smoke_bool = true;
     check_player = false;
+    distance_driven = 0;
     if (Driver)
         seat_driver();
     isbrake = false;

@@ -99,6 +99,8 @@ public:
     Ref<ParticleSystem> particle_for_collision;
     std::vector<Vec3> def_pos_for_exploded_objects;
     std::vector<Ref<Rigidbody>> rigid_for_exploded_objects;
+    // Metres driven in traffic since the car was last placed (reported with its horn).
+    float distance_driven = 0;
 
     void on_create() override;
     void on_start() override;

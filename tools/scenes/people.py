@@ -78,8 +78,16 @@ def sidewalks():
 
 
 def roads():
-    forward = [(4.0, float(z)) for z in range(-60, 81, 10)]
-    backward = [(-4.0, float(z)) for z in range(80, -61, -10)]
+    """Both car paths are the same ring, traffic keeping right: north up the lane at x = 4,
+    south down the lane at x = -4, turning round at either end of the street, so no car ever
+    meets another head-on. They start at opposite ends."""
+    north = [(4.0, float(z)) for z in range(-60, 81, 10)]
+    south = [(-4.0, float(z)) for z in range(80, -61, -10)]
+    # Half circles between the lanes, tight enough for a car at city speed.
+    far_turn = [(2.83, 82.83), (0.0, 84.0), (-2.83, 82.83)]
+    near_turn = [(-2.83, -62.83), (0.0, -64.0), (2.83, -62.83)]
+    forward = north + far_turn + south + near_turn
+    backward = south + near_turn + north + far_turn
     return obj("Roads", path("Road north", forward, "CarPathForward", (2.0, 1.0, 2.0)),
                path("Road south", backward, "CarPathBackward", (2.0, 1.0, 2.0)))
 

@@ -22,6 +22,8 @@ def axes(t, v=0.0, h=0.0):
 
 
 def default_script():
+    from .script_traffic import traffic_steps
+
     events = [
         at(3.5, click="Play"),
         at(4.0, click="Hero"),
@@ -79,15 +81,17 @@ def default_script():
     events += consent()
     # Crimes up to five stars, then death and a paid revival.
     events += wanted_and_revival(74.0)
+    # Traffic brakes and honks for the player standing in the road.
+    events += traffic_steps(136.0)
     # The pause panel, the market and the way back to the menu.
-    events += pause_and_settings(140.0)
-    events += market_guns(146.5)
-    events += market_goods(150.5)
+    events += pause_and_settings(160.0)
+    events += market_guns(166.5)
+    events += market_goods(170.5)
     # More rounds for the pistol, so the next play still has some left for the crossing.
-    events += [at(157.5, click="Guns section"), at(158.0, click="/Canvas/Market/Gun tabs/Pistol"),
-               at(158.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
-               at(158.5, click="Equip Pistol"), at(159.0, click="Close market")]
-    events += back_to_the_menu(160.0)
+    events += [at(177.5, click="Guns section"), at(178.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(178.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
+               at(178.5, click="Equip Pistol"), at(179.0, click="Close market")]
+    events += back_to_the_menu(180.0)
     # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
     # the yard with each walk and stands at its north wall. Back it out turning (reversing
     # steers the other way), drive off to the left, and let it roll to a stop. (The player
