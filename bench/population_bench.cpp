@@ -6,23 +6,23 @@
 // the ground. `ratio` is ours over bare; the stress pair also reports `scaling`, the frame at
 // 1,000 over the frame at 250.
 
-#include "bench_folder.hpp"
 #include "game/game_types.hpp"
 #include "game_services/character_damage.hpp"
 #include "game_services/game_service.hpp"
 #include "npc/enemy_subscribe.hpp"
 #include "npc/path_maker.hpp"
+#include "platform/baselines/nav_baseline.hpp"
+#include "platform/baselines/physics_reference.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/navigation/nav_baseline.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/physics/physics_reference.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -118,7 +118,7 @@ double compare(benchmark::State& state, hc::Runtime& runtime) {
 
 void BM_PopulationGameSceneFrame(benchmark::State& state) {
     hc::register_game_types();
-    hc::bench::BenchFolder folder("population-game");
+    hc::test::TempFolder folder("population-game");
     hc::RuntimeOptions options;
     options.scenes_dir = HEROCITY_SOURCE_DIR "/scenes";
     options.data_dir = folder.path();
@@ -202,7 +202,7 @@ std::map<int, double>& stress_frames() {
 void BM_PopulationStressCity(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     hc::register_game_types();
-    hc::bench::BenchFolder folder("population-stress");
+    hc::test::TempFolder folder("population-stress");
     hc::RuntimeOptions options;
     options.scenes_dir = folder.path();
     options.data_dir = folder.path();
