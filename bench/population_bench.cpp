@@ -57,7 +57,8 @@ public:
             crowd_.set_destination(a, goal);
             agents_.push_back(a);
             goals_.push_back(goal);
-            physics_world_.add_dynamic_box(p + Vec3{0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, 70);
+            // The characters' own body: a capsule of 0.3 by 1.8 m, 70 kg.
+            physics_world_.add_dynamic_capsule(p + Vec3{0, 0.9f, 0}, 0.3f, 1.8f, 70);
         }
     }
 
