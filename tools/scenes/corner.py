@@ -16,12 +16,9 @@ CROWD = (
     ("Corner passer-by 7", "corner_civilian_7", "Enemy_Civilian", "Civilian_AI", 40, (12.0, 78.8)),
     ("Corner passer-by 8", "corner_civilian_8", "Enemy_Civilian", "Civilian_AI", 40, (14.5, 76.6)),
     ("Corner passer-by 9", "corner_civilian_9", "Enemy_Civilian", "Civilian_AI", 40, (13.5, 82.2)),
-    ("Corner passer-by 10", "corner_civilian_10", "Enemy_Civilian", "Civilian_AI", 40, (13.5, 73.8)),
-    ("Corner passer-by 11", "corner_civilian_11", "Enemy_Civilian", "Civilian_AI", 40, (12.8, 77.8)),
-    ("Corner passer-by 12", "corner_civilian_12", "Enemy_Civilian", "Civilian_AI", 40, (14.0, 80.8)),
     ("Corner gangster 1", "corner_gangster_1", "Enemy_Gangster", "Gangster_AI", 120, (14.0, 72.5)),
     ("Corner gangster 2", "corner_gangster_2", "Enemy_Gangster", "Gangster_AI", 120, (13.0, 81.5)),
-    ("Corner gangster 3", "corner_gangster_3", "Enemy_Gangster", "Gangster_AI", 120, (14.5, 83.0)),
+    ("Corner gangster 3", "corner_gangster_3", "Enemy_Gangster", "Gangster_AI", 120, (13.0, 76.0)),
 )
 
 

@@ -163,20 +163,21 @@ def wanted_and_revival(t0):
     """Crimes up to five stars, the police on foot, the player's death and a paid revival.
     The laser burns the crowd on the corner ahead, then, turning on round, the people behind
     down the street (each kill is a crime: one, two, three, four stars, and five at the
-    eighteenth, with a few to spare); it is let go before the stamina runs out, and the refill
-    video is watched in case its offer shows. A slow sweep back over the street keeps the five
-    stars from falling while the police close in. Walking on towards the police
-    and soldiers brought on foot, the player is shot down; the health video is declined, the
-    lose panel pays a third of the cash for the revival, and two seconds later he stands at his
-    start. The offer and the revival buttons are pressed every second through the time the
-    player may fall: a button that is not showing is not pressed. Times are from `t0`."""
+    eighteenth); it is let go before the stamina runs out, and the refill video is watched in
+    case its offer shows. A second, wider sweep back over the street burns one more, which
+    holds the five stars while the police close in. Walking on towards the police and soldiers
+    brought on foot, the player is shot down; the health video is declined, the lose panel pays
+    a third of the cash for the revival, and two seconds later he stands at his start. The
+    offer and the revival buttons are pressed every second through the time the player may
+    fall: a button that is not showing is not pressed. Times are from `t0`."""
     t = t0 - 66.0
     events = [at(t + 66.0, hold="Laser button"), at(t + 66.0, axis="Mouse X", value=0.3),
               at(t + 73.0, axis="Mouse X", value=0.1),
-              at(t + 74.3, let_go="Laser button"), at(t + 74.3, axis="Mouse X", value=-0.1),
+              at(t + 74.3, let_go="Laser button"), at(t + 74.3, axis="Mouse X", value=0.0),
               at(t + 75.5, click="Watch for full stamina"),
-              at(t + 79.0, hold="Laser button"), at(t + 83.5, let_go="Laser button"),
-              at(t + 83.5, axis="Mouse X", value=0.0), at(t + 84.5, click="Watch for full stamina")]
+              at(t + 79.0, hold="Laser button"), at(t + 79.0, axis="Mouse X", value=-0.3),
+              at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
+              at(t + 84.5, click="Watch for full stamina")]
     events += stick(t + 85.0, v=1.0)
     events += stick(t + 100.0)
     # The police take a while to close in, longer when the health was raised in the store: the
