@@ -234,8 +234,9 @@ void expect_people_fought(const std::string& report) {
 
     // The walkers' pool may hold one more than its bound of 10 active (the bound is tested
     // before a placement); the group standing at the crossing adds four walkers and one
-    // officer, the crowd on the corner eight walkers; six stand-in cars make the car pool.
-    constexpr int kWalkerCap = 10 + 1 + 4 + 8, kPoliceCap = 4 + 1 + 1, kCars = 6;
+    // officer, the crowd on the corner nine passers-by and three gangsters; six stand-in cars
+    // make the car pool.
+    constexpr int kWalkerCap = 10 + 1 + 4 + 12, kPoliceCap = 4 + 1 + 1, kCars = 6;
     const std::string key = "\"population\":{";
     int samples = 0, most_walkers = 0;
     for (auto at = report.find(key); at != std::string::npos; at = report.find(key, at + 1)) {
