@@ -6,7 +6,6 @@
 //     frames x this must stay below (a), so a play with --picture costs less than one more
 //     picture than a play without.
 
-#include "bench_folder.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/runtime.hpp"
@@ -14,6 +13,7 @@
 #include "platform/core/statics.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/picture/picture_recorder.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -42,7 +42,7 @@ public:
     Runtime& runtime() { return *rt_; }
 
 private:
-    bench::BenchFolder data_{"picture"};
+    test::TempFolder data_{"picture"};
     LogSinkScope quiet_;
     std::unique_ptr<Runtime> rt_;
 };
@@ -63,7 +63,7 @@ BENCHMARK(BM_PictureOfTheGameScene)->Unit(benchmark::kMillisecond);
 // The same picture as a PNG file, as --picture writes it.
 void BM_PictureOfTheGameSceneAsPng(benchmark::State& state) {
     GameScene game;
-    bench::BenchFolder out("picture-png");
+    test::TempFolder out("picture-png");
     PictureRecorder recorder;
     Scene& scene = game.runtime().scene();
     for (int i = 0; i < 600; ++i)

@@ -134,7 +134,7 @@ public:
     }
 
     Runtime& runtime() { return *rt_; }
-    Input& input() { return *input_; }
+    ScriptedInput& input() { return *input_; }
 
 private:
     LogSinkScope quiet_;
@@ -249,7 +249,7 @@ void BM_MeleeBlowOnTwoCharacters(benchmark::State& state) {
     game.add_character(at + ahead + side);
     game.add_character(at + ahead - side);
     // Both struck: each hears its impact.
-    const Audio* audio = game.runtime().scene().service<ScriptedAudio>();
+    const ScriptedAudio* audio = game.runtime().scene().service<ScriptedAudio>();
     const std::uint64_t heard = audio ? audio->played_count() : 0;
     player.melee_blow("LeftPunchHitAnim");
     if (!audio || audio->played_count() != heard + 2) {

@@ -6,23 +6,23 @@
 // the ground. `ratio` is ours over bare; the stress pair also reports `scaling`, the frame at
 // 1,000 over the frame at 250.
 
-#include "bench_folder.hpp"
 #include "game/game_types.hpp"
 #include "game_services/character_damage.hpp"
 #include "game_services/game_service.hpp"
 #include "npc/enemy_subscribe.hpp"
 #include "npc/path_maker.hpp"
+#include "platform/baselines/nav_baseline.hpp"
+#include "platform/baselines/physics_reference.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/navigation/nav_baseline.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
-#include "platform/physics/physics_reference.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -57,7 +57,8 @@ public:
             crowd_.set_destination(a, goal);
             agents_.push_back(a);
             goals_.push_back(goal);
-            physics_world_.add_dynamic_box(p + Vec3{0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, 70);
+            // The characters' own body: a capsule of 0.3 by 1.8 m, 70 kg.
+            physics_world_.add_dynamic_capsule(p + Vec3{0, 0.9f, 0}, 0.3f, 1.8f, 70);
         }
     }
 
@@ -118,7 +119,7 @@ double compare(benchmark::State& state, hc::Runtime& runtime) {
 
 void BM_PopulationGameSceneFrame(benchmark::State& state) {
     hc::register_game_types();
-    hc::bench::BenchFolder folder("population-game");
+    hc::test::TempFolder folder("population-game");
     hc::RuntimeOptions options;
     options.scenes_dir = HEROCITY_SOURCE_DIR "/scenes";
     options.data_dir = folder.path();
@@ -202,7 +203,7 @@ std::map<int, double>& stress_frames() {
 void BM_PopulationStressCity(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     hc::register_game_types();
-    hc::bench::BenchFolder folder("population-stress");
+    hc::test::TempFolder folder("population-stress");
     hc::RuntimeOptions options;
     options.scenes_dir = folder.path();
     options.data_dir = folder.path();

@@ -4,7 +4,6 @@
 // stands and fires his gun at five stars).
 // `ratio` is the five-star frame over the zero-star frame.
 
-#include "bench_folder.hpp"
 #include "game/game_types.hpp"
 #include "game_services/character_damage.hpp"
 #include "game_services/game_service.hpp"
@@ -16,6 +15,7 @@
 #include "platform/headless/headless.hpp"
 #include "platform/ui/input.hpp"
 #include "player/player_tps_controller.hpp"
+#include "support/temp_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -36,7 +36,7 @@ void keep_player_standing() {
 
 void BM_WantedFiveStarsFrame(benchmark::State& state) {
     hc::register_game_types();
-    hc::bench::BenchFolder folder("wanted");
+    hc::test::TempFolder folder("wanted");
     hc::RuntimeOptions options;
     options.scenes_dir = HEROCITY_SOURCE_DIR "/scenes";
     options.data_dir = folder.path();
@@ -74,7 +74,7 @@ void BM_WantedFiveStarsFrame(benchmark::State& state) {
     }
     hc::WantedLevel& wanted = hc::game_service<hc::WantedLevel>(scene);
     // The player fights back: aiming holds the gun's fire.
-    if (hc::Input* input = scene.service<hc::Input>())
+    if (hc::ScriptedInput* input = scene.service<hc::ScriptedInput>())
         input->set_joystick("Rotate", true);
     double five = 0;
     std::int64_t frames = 0;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Runtime runtime{RuntimeOptions{}};
-    runtime.scene().add_service(std::make_unique<Input>(runtime.time()));
+    runtime.scene().add_service(std::make_unique<ScriptedInput>(runtime.time()));
     // Ten seconds of frames are enough to reach every early event.
     for (int frame = 0; frame < 600; ++frame) {
         script.apply_due(runtime);

@@ -152,6 +152,9 @@ TEST_F(MarketPlays, TheCashIsTheGrantsAndRewardsLessThePrices) {
         expected += 80000; // each start of the game scene
         expected += sum_of(r, "reward", "amount") + sum_of(r, "cash_pickup", "amount");
         expected -= sum_of(r, "purchase", "price");
+        for (const json& e : r["events"]) // a revival bought with cash
+            if (e["type"] == "revive" && e.value("by", "") == "cash")
+                expected -= e["price"].get<std::int64_t>();
     }
     const std::string saved = line_starting(saves_.out, "  \"money\" = ");
     ASSERT_FALSE(saved.empty()) << saves_.out;

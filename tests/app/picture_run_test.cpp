@@ -82,6 +82,18 @@ TEST_F(PictureRun, TheSameSeedAndScriptGiveTheSameRunByteForByte) {
     EXPECT_EQ(plain.out, a.out);
 }
 
+// The city's people draw their temperaments and guns from the seeded generator, so another seed
+// makes another run.
+TEST_F(PictureRun, AnotherSeedGivesAnotherRunOnceTheCityHasPeople) {
+    const RunResult a = play("s0", {"--seed", "0", "--seconds", "40", "--quiet", "--report",
+                                    in("s0", "report.json").string()});
+    const RunResult b = play("s1", {"--seed", "1", "--seconds", "40", "--quiet", "--report",
+                                    in("s1", "report.json").string()});
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_NE(read_file(in("s0", "report.json")), read_file(in("s1", "report.json")));
+}
+
 TEST_F(PictureRun, MomentsAreDrawnInsteadOfTheEndEachInItsOwnFile) {
     const fs::path base = in("m", "city.png");
     fs::create_directories(base.parent_path());

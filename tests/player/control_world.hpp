@@ -24,6 +24,7 @@
 #include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
 #include "support/fake_game_services.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <fstream>
@@ -136,16 +137,12 @@ protected:
         o.data_dir = data_.path();
         o.scenes_dir = scenes_.path();
         std::ofstream(scenes_.path() / "Menu.json") << R"({"objects": [{"name": "MenuRoot"}]})";
-        world_.emplace(o);
-        Scene& s = world_->scene();
-        s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        s.add_service(std::make_unique<ScriptedInput>(world_->runtime().time()));
-        s.add_service(std::make_unique<ScriptedAudio>());
-        s.add_service(std::make_unique<Animation>());
-        s.add_service(std::make_unique<Physics>(s));
-        s.add_service(std::make_unique<ScriptedDevice>());
-        s.add_service(std::make_unique<BikeSwitcher>());
-        install_fake_game_services(s, fakes);
+        world_.emplace(std::initializer_list<Install>{install::storage, install::input,
+                                                      install::audio, install::animation,
+                                                      install::physics, install::device,
+                                                      install::bikes},
+                       o);
+        install_fake_game_services(world_->scene(), fakes);
     }
     ~ControlTest() override { world_.reset(); }
 

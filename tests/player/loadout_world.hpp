@@ -19,6 +19,7 @@
 #include "player/third_person_character.hpp"
 #include "player/third_person_user_control.hpp"
 #include "support/fake_game_services.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -191,14 +192,11 @@ protected:
         world_.reset();
         RuntimeOptions o;
         o.data_dir = data_.path();
-        world_.emplace(o);
-        Scene& s = world_->scene();
-        s.add_service(std::make_unique<Storage>(o.data_dir, "GameLogic"));
-        s.add_service(std::make_unique<ScriptedInput>(world_->runtime().time()));
-        s.add_service(std::make_unique<ScriptedAudio>());
-        s.add_service(std::make_unique<Animation>());
-        s.add_service(std::make_unique<Physics>(s));
-        install_fake_game_services(s, links);
+        world_.emplace(std::initializer_list<Install>{install::storage, install::input,
+                                                      install::audio, install::animation,
+                                                      install::physics},
+                       o);
+        install_fake_game_services(world_->scene(), links);
     }
 
     // Loads the scene and runs its first frame (the start hooks).

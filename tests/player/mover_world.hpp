@@ -12,6 +12,7 @@
 #include "player/third_person_character.hpp"
 #include "player/third_person_user_control.hpp"
 #include "support/fake_game_services.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -51,11 +52,7 @@ protected:
             return true;
         }();
         (void)once;
-        Scene& s = world.scene();
-        s.add_service(std::make_unique<Physics>(s));
-        s.add_service(std::make_unique<Animation>());
-        s.add_service(std::make_unique<ScriptedInput>(world.runtime().time()));
-        install_fake_game_services(s, fakes);
+        install_fake_game_services(world.scene(), fakes);
     }
 
     void load(const MoverSceneOptions& o = {}) {
@@ -94,7 +91,7 @@ protected:
     ScriptedInput& input() { return *world.scene().service<ScriptedInput>(); }
 
     GameServiceCalls fakes; // outlives the world, whose services write into it
-    TestWorld world;
+    TestWorld world{{install::physics, install::animation, install::input}};
 };
 
 } // namespace hc::test

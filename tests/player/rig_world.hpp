@@ -13,6 +13,7 @@
 #include "platform/ui/ui_types.hpp"
 #include "player/player_types.hpp"
 #include "support/fake_game_services.hpp"
+#include "support/services.hpp"
 #include "support/test_world.hpp"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,7 @@ protected:
             return true;
         }();
         (void)registered;
-        Scene& s = world.scene();
-        s.add_service(std::make_unique<ScriptedInput>(world.runtime().time()));
-        s.add_service(std::make_unique<Physics>(s));
-        s.add_service(std::make_unique<Animation>());
-        install_fake_game_services(s, fakes);
+        install_fake_game_services(world.scene(), fakes);
     }
 
     Scene& scene() { return world.scene(); }
@@ -52,7 +49,7 @@ protected:
     void set_time_scale(float s) { world.runtime().mutable_time().set_time_scale(s); }
 
     GameServiceCalls fakes; // outlives the world, whose services write into it
-    TestWorld world;
+    TestWorld world{{install::input, install::physics, install::animation}};
 };
 
 } // namespace hc::test

@@ -18,7 +18,7 @@ CROWD = (
     ("Corner passer-by 9", "corner_civilian_9", "Enemy_Civilian", "Civilian_AI", 40, (13.5, 82.2)),
     ("Corner gangster 1", "corner_gangster_1", "Enemy_Gangster", "Gangster_AI", 120, (14.0, 72.5)),
     ("Corner gangster 2", "corner_gangster_2", "Enemy_Gangster", "Gangster_AI", 120, (13.0, 81.5)),
-    ("Corner gangster 3", "corner_gangster_3", "Enemy_Gangster", "Gangster_AI", 120, (14.5, 83.0)),
+    ("Corner gangster 3", "corner_gangster_3", "Enemy_Gangster", "Gangster_AI", 120, (13.0, 76.0)),
 )
 
 

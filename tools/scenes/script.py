@@ -82,16 +82,16 @@ def default_script():
     # Crimes up to five stars, then death and a paid revival.
     events += wanted_and_revival(74.0)
     # Traffic brakes and honks for the player standing in the road.
-    events += traffic_steps(136.0)
+    events += traffic_steps(154.0)
     # The pause panel, the market and the way back to the menu.
-    events += pause_and_settings(160.0)
-    events += market_guns(166.5)
-    events += market_goods(170.5)
+    events += pause_and_settings(174.0)
+    events += market_guns(180.5)
+    events += market_goods(184.5)
     # More rounds for the pistol, so the next play still has some left for the crossing.
-    events += [at(177.5, click="Guns section"), at(178.0, click="/Canvas/Market/Gun tabs/Pistol"),
-               at(178.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
-               at(178.5, click="Equip Pistol"), at(179.0, click="Close market")]
-    events += back_to_the_menu(180.0)
+    events += [at(191.5, click="Guns section"), at(192.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(192.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
+               at(192.5, click="Equip Pistol"), at(193.0, click="Close market")]
+    events += back_to_the_menu(194.0)
     # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
     # the yard with each walk and stands at its north wall. Back it out turning (reversing
     # steers the other way), drive off to the left, and let it roll to a stop. (The player
@@ -166,23 +166,27 @@ def back_to_the_menu(t):
 def wanted_and_revival(t0):
     """Crimes up to five stars, the police on foot, the player's death and a paid revival.
     The laser burns the crowd on the corner ahead, then, turning on round, the people behind
-    down the street (each kill is a crime: one, two, three, four stars); it is let go before
-    the stamina runs out, and the refill video is watched in case its offer shows. A slow sweep
-    back over the street makes the eighteenth crime: five stars. Walking on towards the police
-    and soldiers brought on foot, the player is shot down; the health video is declined, the
-    lose panel pays a third of the cash for the revival, and two seconds later he stands at his
-    start. The offer and the revival buttons are pressed every second through the time the
-    player may fall: a button that is not showing is not pressed. Times are from `t0`."""
+    down the street (each kill is a crime: one, two, three, four stars, and five at the
+    eighteenth); it is let go before the stamina runs out, and the refill video is watched in
+    case its offer shows. A second, wider sweep back over the street burns one more, which
+    holds the five stars while the police close in. Walking on towards the police and soldiers
+    brought on foot, the player is shot down; the health video is declined, the lose panel pays
+    a third of the cash for the revival, and two seconds later he stands at his start. The
+    offer and the revival buttons are pressed every second through the time the player may
+    fall: a button that is not showing is not pressed. Times are from `t0`."""
     t = t0 - 66.0
     events = [at(t + 66.0, hold="Laser button"), at(t + 66.0, axis="Mouse X", value=0.3),
               at(t + 73.0, axis="Mouse X", value=0.1),
-              at(t + 74.3, let_go="Laser button"), at(t + 74.3, axis="Mouse X", value=-0.1),
+              at(t + 74.3, let_go="Laser button"), at(t + 74.3, axis="Mouse X", value=0.0),
               at(t + 75.5, click="Watch for full stamina"),
-              at(t + 79.0, hold="Laser button"), at(t + 83.5, let_go="Laser button"),
-              at(t + 83.5, axis="Mouse X", value=0.0), at(t + 84.5, click="Watch for full stamina")]
+              at(t + 79.0, hold="Laser button"), at(t + 79.0, axis="Mouse X", value=-0.3),
+              at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
+              at(t + 84.5, click="Watch for full stamina")]
     events += stick(t + 85.0, v=1.0)
     events += stick(t + 100.0)
-    for i in range(26):
+    # The police take a while to close in, longer when the health was raised in the store: the
+    # window runs well past the fall of a second play.
+    for i in range(40):
         when = t + 100.0 + i
         events += [at(when, click="Decline health video"),
                    at(when + 0.5, click="Revive for cash")]

@@ -4,6 +4,7 @@
 
 #include "platform/physics/world_state.hpp"
 
+#include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <vector>
 
@@ -68,13 +69,14 @@ struct BareWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
     bool broadphase_statics = false;
 
     Impl() { world.setForceUpdateAllAabbs(false); }
+    std::size_t add_dynamic(std::unique_ptr<btCollisionShape> made, Vec3 centre, float mass);
     ~Impl() {
         for (auto& j : joints)
             world.removeConstraint(j.get());
@@ -118,15 +120,26 @@ void BareWorld::add_static_box(Vec3 centre, Vec3 size) {
 }
 
 std::size_t BareWorld::add_dynamic_box(Vec3 centre, Vec3 size, float mass) {
-    auto& shape = impl_->shapes.emplace_back(std::make_unique<btBoxShape>(to_bt(size) * 0.5f));
+    return impl_->add_dynamic(std::make_unique<btBoxShape>(to_bt(size) * 0.5f), centre, mass);
+}
+
+std::size_t BareWorld::add_dynamic_capsule(Vec3 centre, float radius, float height, float mass) {
+    return impl_->add_dynamic(
+        std::make_unique<btCapsuleShape>(radius, std::max(0.0f, height - 2 * radius)), centre,
+        mass);
+}
+
+std::size_t BareWorld::Impl::add_dynamic(std::unique_ptr<btCollisionShape> made, Vec3 centre,
+                                         float mass) {
+    auto& shape = shapes.emplace_back(std::move(made));
     btVector3 inertia;
     shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
     info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), to_bt(centre));
-    auto& b = impl_->bodies.emplace_back(std::make_unique<btRigidBody>(info));
-    impl_->world.addRigidBody(b.get());
+    auto& b = bodies.emplace_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(b.get());
     b->forceActivationState(DISABLE_DEACTIVATION);
-    return impl_->bodies.size() - 1;
+    return bodies.size() - 1;
 }
 
 void BareWorld::add_joint(std::size_t limb, std::size_t parent, Vec3 anchor, Quat frame,

@@ -32,6 +32,8 @@ public:
     void add_static_box(Vec3 centre, Vec3 size);
     // Returns the body's index.
     std::size_t add_dynamic_box(Vec3 centre, Vec3 size, float mass);
+    // An upright capsule of `height` from end to end (a character's body).
+    std::size_t add_dynamic_capsule(Vec3 centre, float radius, float height, float mass);
     // A cone and twist joint hanging `limb` from `parent` at the world point `anchor`, its twist
     // axis along the frame's x.
     void add_joint(std::size_t limb, std::size_t parent, Vec3 anchor, Quat frame, float swing1,

@@ -20,8 +20,8 @@ std::string json_nesting_problem(std::string_view text);
 // at line 2, column 7)", "numbers within the range of a double (...)").
 std::string json_parse_problem(std::string_view text, const std::exception& error);
 
-// `s` with control characters written as escapes (\n, \t, \u001b), so a message built from
-// names in a file stays one line.
+// `s` with NUL, tab, newline and carriage return as \0 \t \n \r and every other control byte as
+// \xHH (UTF-8 left as it is), so a message built from outside names stays one line.
 std::string one_line(std::string_view s);
 
 } // namespace hc

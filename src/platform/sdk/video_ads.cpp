@@ -103,8 +103,10 @@ void VideoAds::initialize(std::string_view game_id, bool test_mode, VideoInitLis
         // Loads asked for before now are answered as if asked now.
         auto waiting = std::move(waiting_for_init_);
         waiting_for_init_.clear();
-        for (auto& [placement, l] : waiting)
-            after(load_seconds, [this, placement, l](Scene& s) { answer_load(s, placement, l); });
+        for (auto& entry : waiting)
+            after(load_seconds, [this, placement = entry.first, l = entry.second](Scene& s) {
+                answer_load(s, placement, l);
+            });
     });
 }
 

@@ -7,8 +7,8 @@
 
 namespace hc {
 
-// `text` with NUL, tab, newline and carriage return as \0 \t \n \r and every other control
-// byte as \xHH; everything else (UTF-8 included) as it is.
+// `text` escaped as one_line does (platform/core/json_text.hpp): NUL, tab, newline and carriage
+// return as \0 \t \n \r, every other control byte as \xHH.
 std::string printable(std::string_view text);
 
 // printable(text) in single quotes.

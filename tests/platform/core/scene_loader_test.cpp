@@ -90,8 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      "(deeper at line 1, column 287)"},
         BadScene{
             R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"a\nb\u0007": 1}}]}]})",
-            "test.json: /objects/0/components/0/fields/a\\nb\\u0007: a field of Recorder (it has "
-            "no field \"a\\nb\\u0007\")"}));
+            "test.json: /objects/0/components/0/fields/a\\nb\\x07: a field of Recorder (it has "
+            "no field \"a\\nb\\x07\")"}));
 
 TEST(SceneFile, LoadsFieldsReferencesAssetsAndLayers) {
     register_test_types();
