@@ -43,17 +43,16 @@ void main_car_ai_script::player_drive(float dt) {
     const Input* input = scene().service<Input>();
     const auto held = [input](std::string_view b) { return input && input->get_button(b); };
     inputY = held("Race") ? 1.0f : held("Brake") ? -1.0f : 0.0f;
-    if (held("Left")) {
-        if (car_speed_axis > -1)
+    // "Left" wins when both are held; the ramp is not clamped, so it may end a step past 1.
+    if (held("Left") || held("Right")) {
+        if (held("Left") && car_speed_axis > -1)
             car_speed_axis -= kRamp * dt;
-    } else if (held("Right")) {
-        if (car_speed_axis < 1)
+        else if (!held("Left") && car_speed_axis < 1)
             car_speed_axis += kRamp * dt;
+        inputX = car_speed_axis * steering * 0.03f;
     } else {
         car_speed_axis = inputX = 0;
     }
-    if (car_speed_axis != 0 || inputX != 0)
-        inputX = car_speed_axis * steering * 0.03f;
     force_model(dt);
     if (AudioSource* engine = car_audio_source.get(); engine && player_horse_power != 0)
         engine->pitch = zVel / player_horse_power + 1;
