@@ -4,12 +4,14 @@ officer, soldier), stand-in car templates, the cash pickup, the population manag
 group standing at the crossing ahead of the player.
 
 A character is a capsule on a rigid body (layer "Enemy"), an animator with a humanoid skeleton
-(hips, spine, chest, head, arms, hands, legs, feet), a navigation agent, an audio source, the
-health component (before the character component: its refill runs first on activation) and
-the character component. Guns hang hidden under the right hand; their object names are the
+(hips, spine, chest, head, arms, hands, legs, feet) whose limbs fall as a ragdoll, a navigation
+agent, an audio source, the health component (before the character component: its refill runs
+first on activation), the character component and the ragdoll component (last: enabling it
+brings the character component back after a death). Guns hang hidden under the right hand; their object names are the
 animator bools of their poses."""
 
 from .common import SCENE_LAYERS, comp, mask, obj, ref
+from .ragdoll import HUMANOID_LIMBS, PEOPLE_LEGS, add_limbs, ragdoll_helper
 
 # Path layers added to the game scene's layer table.
 PATH_LAYERS = SCENE_LAYERS
@@ -191,9 +193,10 @@ def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), **ext
         comp("AudioSource", play_on_awake=False),
         comp("Generic_Health_System", health=health, money_pay_off=ref("cash")),
         comp("EnemySubscribe", **fields),
+        ragdoll_helper(human_collide_car="car_hit"),
     ]
-    return obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
-               components=components)
+    return add_limbs(obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
+                         components=components), HUMANOID_LIMBS + PEOPLE_LEGS, prefix)
 
 
 # Every character comes back to the health of the one started last, so all kinds share one:
