@@ -13,6 +13,7 @@
 #include "platform/core/transform.hpp"
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 
 #include <memory>
@@ -40,8 +41,15 @@ public:
 } // namespace
 
 void install_ragdolls(Scene& scene) {
-    if (!scene.service<Ragdolls>())
-        scene.add_service(std::make_unique<RagdollBodies>());
+    if (scene.service<Ragdolls>())
+        return;
+    scene.add_service(std::make_unique<RagdollBodies>());
+    // Fallen limbs neither trip nor carry the living: they meet the ground, props and cars.
+    if (Physics* physics = scene.service<Physics>()) {
+        const int ragdoll = scene.layer_from_name("RagdollLayer");
+        for (const char* living : {"Enemy", "Player"})
+            physics->ignore_layer_collision(ragdoll, scene.layer_from_name(living));
+    }
 }
 
 void RagdollHelper::describe(TypeBuilder<RagdollHelper>& b) {

@@ -142,7 +142,7 @@ def shooting_entries(prefix):
     return out
 
 
-def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), **extra):
+def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), limbs=True, **extra):
     fields = {
         "TP_character_ai": {"m_MovingTurnSpeed": 360.0, "m_StationaryTurnSpeed": 180.0,
                             "m_JumpPower": 6.0, "m_GravityMultiplier": 2.0,
@@ -195,8 +195,9 @@ def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), **ext
         comp("EnemySubscribe", **fields),
         ragdoll_helper(human_collide_car="car_hit"),
     ]
-    return add_limbs(obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
-                         components=components), HUMANOID_LIMBS + PEOPLE_LEGS, prefix)
+    o = obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
+            components=components)
+    return add_limbs(o, HUMANOID_LIMBS + PEOPLE_LEGS, prefix) if limbs else o
 
 
 # Every character comes back to the health of the one started last, so all kinds share one:
@@ -270,7 +271,7 @@ GROUP = (
 
 def group():
     return obj("Crossing group", *[
-        person(name, pid, tag, kind, health, pay, (x, 0.0, z), mission_enemy=True)
+        person(name, pid, tag, kind, health, pay, (x, 0.0, z), limbs=False, mission_enemy=True)
         for name, pid, tag, kind, health, pay, (x, z) in GROUP])
 
 
