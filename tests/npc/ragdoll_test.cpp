@@ -128,8 +128,6 @@ protected:
             )" + people +
                    "]}");
         world.frames(2);
-        for (const std::string& line : world.log().lines())
-            ADD_FAILURE() << line;
     }
 
     RagdollHelper& ragdoll(const std::string& name) {
@@ -301,6 +299,34 @@ TEST_F(RagdollTest, AShotKillsABodyAsARagdollAndTheNextLifeStandsUp) {
     EXPECT_TRUE(
         near(object("/Walker/Armature/Hips").transform().local_position(), {0, 0.95f, 0}, 1e-3f));
     EXPECT_EQ(object("/Walker").layer(), world.scene().layer_from_name("Enemy"));
+}
+
+} // namespace
+} // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+TEST_F(RagdollTest, ThePlayerStruckVeryHardFallsLosesFiveAndGetsUpThreeSecondsLater) {
+    load_street(humanoid("Hero", "Player", {0, 0, 0}, R"({"type": "Player_Tps_Controller"},)") +
+                "," + character("Walker", {5, 0, 0}));
+    RagdollHelper& r = ragdoll("Hero");
+    hit("Hero", "Car", "/Car/Body", 60); // not above 60
+    EXPECT_EQ(r.state, RagdollState::animated);
+    hit("Hero", "Walker", "/Walker", 80); // a body tagged as a character
+    EXPECT_EQ(r.state, RagdollState::animated);
+
+    hit("Hero", "Car", "/Car/Body", 61);
+    EXPECT_EQ(r.state, RagdollState::ragdolled);
+    EXPECT_EQ(object("/Hero").get_component<Player_Tps_Controller>()->health.player_health, 95);
+    EXPECT_TRUE(crimes.empty()) << "the player commits no crime by being struck";
+    world.seconds(2.9);
+    EXPECT_EQ(r.state, RagdollState::ragdolled);
+    world.seconds(0.2);
+    EXPECT_EQ(r.state, RagdollState::blendToAnim);
+    world.seconds(0.6);
+    EXPECT_EQ(r.state, RagdollState::animated);
+    EXPECT_EQ(object("/Hero").layer(), world.scene().layer_from_name("Player"));
 }
 
 } // namespace

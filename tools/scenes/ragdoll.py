@@ -48,11 +48,11 @@ def add_limbs(humanoid, limbs, prefix):
     for path, mass, (shape, fields), parent, anchor in limbs:
         bone = _find(humanoid, path)
         bone["layer"] = "RagdollLayer"
-        parts = [comp("Rigidbody", mass=mass, angular_drag=2.0, is_kinematic=True),
+        parts = [comp("Rigidbody", mass=mass, angular_drag=0.5, is_kinematic=True),
                  comp(shape, enabled=False, **fields), comp("RagdollPartScript")]
         if parent is not None:
             parts.append(comp("CharacterJoint", connected_body="#" + _find(humanoid, parent)["id"],
-                              anchor=anchor, swing1_limit=60.0, swing2_limit=60.0))
+                              anchor=anchor, swing1_limit=45.0, swing2_limit=45.0))
         bone.setdefault("components", []).extend(parts)
     return humanoid
 
