@@ -138,6 +138,12 @@ void RagdollHelper::optimised_set_kinematic() {
 
 void RagdollHelper::setKinematic(bool newValue) {
     limbs.set_kinematic(newValue);
+    // Limbs that follow their bones are out of the physics world altogether: a crowd of
+    // standing people costs the physics step nothing. Their joints are made again, in their
+    // kept rest pose, when the limbs come back to fall.
+    for (const Ref<Rigidbody>& body : limbs.bodies())
+        if (Rigidbody* b = body.get())
+            b->set_enabled(!newValue);
 }
 
 void RagdollHelper::set_ragdolled(bool on) {

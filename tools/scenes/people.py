@@ -259,7 +259,9 @@ def manager():
 
 # The group at the crossing ahead of the player's walk: they stand (placed for the scene, so
 # they never leave for the pool) until someone attacks them. The officer always shoots back;
-# thugs always join a fight and never shoot; the passer-by flees or fights as drawn.
+# thugs always join a fight and never shoot; the passer-by flees or fights as drawn. They carry
+# no ragdoll limbs (a body falling among the brawlers would change the fight the default play
+# is written around): their ragdoll component still switches state, and they die lying still.
 GROUP = (
     ("Pedestrian", "local_pedestrian", "Enemy_Civilian", "Civilian_AI", HEALTH, 40, (0.6, 24.0)),
     ("Officer", "local_officer", "Enemy_Police", "Police_AI", HEALTH, 60, (5.0, 30.0)),

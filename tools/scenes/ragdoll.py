@@ -1,6 +1,7 @@
 """Ragdoll limbs of a humanoid skeleton: a body, a collider and a joint on the bones that fall
 (the others ride on their parents), all on the ragdoll layer. The limbs follow their bones
-while the humanoid is animated (kinematic, colliders off) and fall as one body when it is
+while the humanoid is animated (kinematic, colliders off; the component takes the bodies out
+of the physics world meanwhile) and fall as one body when it is
 knocked down or killed; the RagdollHelper switches them."""
 
 from .common import comp
