@@ -331,3 +331,18 @@ TEST_F(RagdollTest, ThePlayerStruckVeryHardFallsLosesFiveAndGetsUpThreeSecondsLa
 
 } // namespace
 } // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+TEST_F(RagdollTest, ACarDrivenIntoAPedestrianKnocksItDown) {
+    load_street(character("Walker", {-34, 0, 60}));
+    Rigidbody& car = *object("/Car").get_component<Rigidbody>();
+    car.set_velocity({10, 0, 0});
+    world.seconds(1.5);
+    EXPECT_EQ(ragdoll("Walker").state, RagdollState::ragdolled);
+    EXPECT_EQ(crimes["knock_down"], 1);
+}
+
+} // namespace
+} // namespace hc::test
