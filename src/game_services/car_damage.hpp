@@ -21,6 +21,10 @@ public:
         return std::nullopt;
     }
 
+    // The driver of the car `object` belongs to (the car component is looked up in its
+    // parents); null when it is no car or nobody drives it.
+    virtual GameObject* driver(GameObject& /*object*/) const { return nullptr; }
+
     static CarDamage& none() {
         static CarDamage nothing;
         return nothing;

@@ -4,8 +4,8 @@ Base layer: "Grounded" walks by root motion scaled by "Forward" (the behaviour t
 by name before fleeing); per gun an aiming, a firing and a reloading state under the gun's own
 bool (firing is a loop of one shot that raises `Shoot_Event`; reloading raises `ReloadSound`);
 four combos of punches and kicks requested by "Melee_attack" with "Melee_Combo1" to "4", whose
-events play the swing and land the blow; the knock-out, death and get-up states. A second
-layer carries the footsteps, so they sound only while the character walks."""
+events play the swing and land the blow; the knock-out, death and get-up states (two of them
+for getting up from a fall on the back or the belly). A second layer carries the footsteps, so they sound only while the character walks."""
 
 from .controllers import above, below, event, go, is_false, is_true, param, state, walking
 from .people import BONES, GUNS, WALK_SPEED
@@ -62,6 +62,7 @@ def person_controller():
         param("has_big_guns", "bool"), param("Reloading", "bool"),
         param("Have_Bullets", "bool"), param("Sit_Idle_In_Car", "bool"),
         param("Death", "bool"), param("Health", "int"), param("hit_impact", "bool"),
+        param("GetUpFromBack", "bool"), param("GetUpFromBelly", "bool"),
     ] + [param(n, "bool") for n in gun_names]
 
     grounded = [go("Aim_" + n, is_true(n), duration=FADE) for n in gun_names]
@@ -75,6 +76,10 @@ def person_controller():
         state("Down_Back_KO", 1.5),
         state("Death", 1.5),
         state("Get_Up", 1.2, events=[event(0.95, "GetUp_Event")],
+              transitions=[go("Grounded", exit_time=1.0, duration=FADE)]),
+        # Getting up from a fall, chosen by how the body lies when the ragdoll ends.
+        state("Get_Up_From_Back", 1.4, transitions=[go("Grounded", exit_time=1.0, duration=FADE)]),
+        state("Get_Up_From_Belly", 1.2,
               transitions=[go("Grounded", exit_time=1.0, duration=FADE)]),
     ]
     base += [combo_state(i, blows) for i, blows in enumerate(COMBOS)]
@@ -93,7 +98,9 @@ def person_controller():
         "parameters": parameters,
         "layers": [
             {"name": "Base Layer", "default_state": "Grounded", "states": base,
-             "any_state_transitions": [go("Death", is_true("Death"))]},
+             "any_state_transitions": [go("Death", is_true("Death")),
+                                       go("Get_Up_From_Back", is_true("GetUpFromBack")),
+                                       go("Get_Up_From_Belly", is_true("GetUpFromBelly"))]},
             {"name": "Footsteps", "default_state": "Still", "states": footsteps},
         ],
         "bones": BONES,
