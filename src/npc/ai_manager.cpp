@@ -72,6 +72,7 @@ void AI_Manager::on_create() {
         ai_manager_singleton = this;
     cam = Camera::main(scene());
     install_wanted_level(scene());
+    install_population_limits(scene());
 }
 
 void AI_Manager::fill_pool(const std::vector<Ref<GameObject>>& templates, std::int32_t size,

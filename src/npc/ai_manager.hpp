@@ -138,5 +138,7 @@ private:
 
 // Installs the wanted-level game service that the registered manager answers, once per scene.
 void install_wanted_level(Scene& scene);
+// Installs the PopulationLimits service the quality presets write through (once per scene).
+void install_population_limits(Scene& scene);
 
 } // namespace hc

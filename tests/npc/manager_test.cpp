@@ -1,6 +1,8 @@
 // The population manager: its caps by quality level, placement on car and walking nodes, the
 // police brought by the wanted level.
 
+#include "game_services/game_service.hpp"
+#include "game_services/population_limits.hpp"
 #include "npc_world.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/transform.hpp"
@@ -135,6 +137,27 @@ TEST_F(NpcTest, FiveStarsBringSoldiersAndFewerBringOfficers) {
     m.Create_police_man_intelligently(node);
     EXPECT_TRUE(m.all_ai_police_characters_spawned[0]->active_self());
     EXPECT_FALSE(brought.active_self()) << "no soldier below five stars";
+}
+
+} // namespace
+} // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// The quality presets write the population limits through their service; the running manager
+// takes them at once.
+TEST_F(NpcTest, QualityPresetsSetTheRunningManagersLimits) {
+    load({}, kRoad + manager_json(R"("cars": 10, "human": 10)"), kCarTemplates);
+    world.frames(1);
+    AI_Manager& m = *object("/Manager").get_component<AI_Manager>();
+    game_service<PopulationLimits>(world.scene()).set_population_limits(2, {5, 5, 60, 35});
+    EXPECT_EQ(AI_Manager::quality_level, 2);
+    EXPECT_EQ(m.cars, 5);
+    EXPECT_EQ(m.human, 5);
+    EXPECT_EQ(m.radius_for_creating_ai_cars, 60);
+    EXPECT_EQ(m.radius_for_creating_ai_humans, 35);
+    AI_Manager::quality_level = 0;
 }
 
 } // namespace
