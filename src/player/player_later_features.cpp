@@ -8,4 +8,7 @@ namespace hc {
 // Vehicles fill this in: doors, seating and leaving while vehicle.Drive is set.
 void Player_Tps_Controller::vehicle_step() {}
 
+// Vehicles fill this in: the instant exit from a car that exploded.
+void Player_Tps_Controller::player_things_recover_after_blast() {}
+
 } // namespace hc

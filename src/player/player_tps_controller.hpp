@@ -305,6 +305,8 @@ public:
     // Flash running ended (the control loop's return to normal movement).
     void flash_ended();
     void vehicle_step(); // vehicles: doors and seating while Drive is set
+    // The car the player sits in blew up: out at once, walking again.
+    void player_things_recover_after_blast();
 
     // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
     void selected_gun_animation(const std::string& name, bool on);
