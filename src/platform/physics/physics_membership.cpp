@@ -34,14 +34,32 @@ Rigidbody* Physics::find_home(const Collider& c, const Rigidbody* skip) const {
     return nullptr;
 }
 
+namespace {
+
+// The pose of `t` in the frame of its ancestor `body`, from the local poses between them (as
+// the transforms compose their world poses). Unlike the difference of two world poses it does
+// not depend on where the body stands: a body that moved or turned does not make its parts
+// look moved by a rounding error, which would rebuild its shape every step.
+Pose pose_below(const Transform& body, const Transform& t) {
+    if (&t == &body)
+        return Pose{};
+    const Transform& parent = *t.parent();
+    const Pose above = pose_below(body, parent);
+    return {above.position + above.rotation * scale(parent.lossy_scale(), t.local_position()),
+            (above.rotation * t.local_rotation()).normalized()};
+}
+
+} // namespace
+
 Pose Physics::collider_pose(const Collider& c) const {
-    const Pose world = object_pose(c.transform());
     const Rigidbody* b = c.live_.body;
     if (!b)
-        return world;
+        return object_pose(c.transform());
     if (&b->game_object() == &c.game_object())
         return Pose{};
-    return compose(inverse(object_pose(b->transform())), world);
+    if (c.transform().is_child_of(b->transform()))
+        return pose_below(b->transform(), c.transform());
+    return compose(inverse(object_pose(b->transform())), object_pose(c.transform()));
 }
 
 void Physics::add_collider(Collider& c) {
