@@ -1,10 +1,10 @@
-// The population: one frame of the game scene with its full population walking and fighting,
-// and a stress city of 250 and of 1,000 characters walking loop paths (activated on their paths
-// directly, past the manager's caps). Each is held against the bare library costs of the same
-// world in the same run: a bare crowd of the same walkers on the same mesh, their ground
-// probes straight through the physics library, and a bare physics step of as many bodies on
-// the ground. `ratio` is ours over bare; the stress pair also reports `scaling`, the frame at
-// 1,000 over the frame at 250.
+// The population: one frame of the game scene with its full population walking and fighting
+// (the whole city frame: behaviour, animation, traffic, menus), and a stress city of 250 and
+// of 1,000 characters walking loop paths (activated on their paths directly, past the
+// manager's caps). Each is held against the bare library costs of the same world in the same
+// run (BareCosts below: the same bodies, colliders, crowd agents, probes and physics steps
+// driven straight through the libraries). `ratio` is ours over bare; the stress pair also
+// reports `scaling`, the frame at 1,000 over the frame at 250.
 
 #include "game/game_types.hpp"
 #include "game_services/character_damage.hpp"
@@ -12,7 +12,7 @@
 #include "npc/enemy_subscribe.hpp"
 #include "npc/path_maker.hpp"
 #include "platform/baselines/nav_baseline.hpp"
-#include "platform/baselines/physics_reference.hpp"
+#include "platform/baselines/physics_mirror.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
@@ -22,8 +22,12 @@
 #include "platform/navigation/nav_mesh_agent.hpp"
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/physics/sphere_collider.hpp"
+#include "player/third_person_character.hpp"
 #include "support/temp_folder.hpp"
+#include "vehicles/wheel_script.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -36,51 +40,140 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using hc::Vec3;
 
-constexpr float kFrame = 1.0f / 60;
-constexpr float kStep = 0.02f;
+// The ground probes start this far above the feet: a character's, the player's.
+constexpr float kProbeLift = 0.1f;
+constexpr float kPlayerProbeLift = 0.3f;
 
-// What the library alone does for the walkers of a world: their crowd, their ground probes
-// and the physics step of their bodies.
+// What the library alone does for the same world: a plain Bullet copy of every static
+// collider, trigger, body and joint our physics world holds (the cars and the player
+// included); a plain crowd of every agent our crowd holds, on the same mesh, walking to the
+// destinations ours walk to; each frame, every character's body put where its crowd agent
+// walked, the characters' and the player's ground probes and the cars' wheel rays; and the
+// physics steps of the frame, of the same size.
 class BareCosts {
 public:
     BareCosts(hc::Scene& scene, const std::vector<hc::EnemySubscribe*>& people)
-        : physics_(scene.physics()), crowd_(*scene.navigation().mesh(), 1024, 0.5f) {
-        physics_world_.add_static_box({0, -0.5f, 0}, {400, 1, 400});
-        for (hc::EnemySubscribe* e : people) {
-            const Vec3 p = e->transform().position();
-            hc::NavAgentParams params;
-            params.speed = 0.5f;
-            params.radius = 0.35f;
-            const int a = crowd_.add_agent(p, params);
-            hc::NavMeshAgent* agent = e->agent.get();
-            const Vec3 goal = agent ? agent->destination() : p;
-            crowd_.set_destination(a, goal);
+        : scene_(scene), ours_(*scene.navigation().crowd()), world_(scene.physics().world()),
+          crowd_(*scene.navigation().mesh(), ours_.desc().max_agents,
+                 ours_.desc().max_agent_radius) {
+        std::vector<hc::NavAgentId> ids;
+        ours_.enabled_agents(ids);
+        std::map<std::uint32_t, int> bare_of;
+        for (hc::NavAgentId id : ids) {
+            Agent a{id, crowd_.add_agent(ours_.position(id), ours_.params(id)), {}};
+            if (a.bare < 0)
+                continue;
+            bare_of[id.index] = a.bare;
             agents_.push_back(a);
-            goals_.push_back(goal);
-            // The characters' own body: a capsule of 0.3 by 1.8 m, 70 kg.
-            physics_world_.add_dynamic_capsule(p + Vec3{0, 0.9f, 0}, 0.3f, 1.8f, 70);
         }
+        for (hc::EnemySubscribe* e : people) {
+            const hc::NavMeshAgent* agent = e->agent.get();
+            const hc::Rigidbody* body = e->m_Rigidbody.get();
+            const auto found = agent ? bare_of.find(agent->agent_id().index) : bare_of.end();
+            if (found != bare_of.end() && body && world_.copied(body->id()))
+                walkers_.push_back({found->second, body->id(), agent->base_offset,
+                                    std::max(0.1f, e->TP_character_ai.m_GroundCheckDistance)});
+        }
+        if (hc::GameObject* player = scene.find_with_tag("Player"))
+            player_ = player->get_component<hc::ThirdPersonCharacter>();
+        collect_wheels(scene);
+    }
+
+    void count(benchmark::State& state) const {
+        state.counters["statics"] = static_cast<double>(world_.static_count());
+        state.counters["bodies"] = static_cast<double>(world_.body_count());
+        state.counters["agents"] = static_cast<double>(agents_.size());
+        state.counters["walkers"] = static_cast<double>(walkers_.size());
+        std::size_t wheels = 0;
+        for (const Car& c : cars_)
+            wheels += c.wheels.size();
+        state.counters["wheels"] = static_cast<double>(wheels);
     }
 
     void frame() {
-        crowd_.update(kFrame);
-        int hits = 0;
-        for (std::size_t i = 0; i < agents_.size(); ++i) {
-            const Vec3 p = crowd_.position(agents_[i]);
-            hits += hc::physics_reference::raycast(physics_.world(), p + Vec3{0, 0.1f, 0},
-                                                   p - Vec3{0, 0.2f, 0});
+        for (Agent& a : agents_) {
+            if (!ours_.has_destination(a.ours))
+                continue;
+            const Vec3 goal = ours_.destination(a.ours);
+            if ((goal - a.goal).sqr_magnitude() > 1e-4f) {
+                crowd_.set_destination(a.bare, goal);
+                a.goal = goal;
+            }
         }
+        const float dt = scene_.time().delta_time();
+        crowd_.update(dt);
+        int hits = 0;
+        for (const Walker& w : walkers_) {
+            const Vec3 p = crowd_.position(w.agent) + Vec3{0, w.base_offset, 0};
+            world_.place(w.body, p, crowd_.velocity(w.agent));
+            const Vec3 from = p + Vec3{0, kProbeLift, 0};
+            hits +=
+                world_.raycast_solid(from, from - Vec3{0, w.probe, 0}, hc::kDefaultRaycastLayers);
+        }
+        if (player_) {
+            const Vec3 from = player_->transform().position() + Vec3{0, kPlayerProbeLift, 0};
+            hits += world_.raycast_solid(from, from - Vec3{0, player_->m_GroundCheckDistance, 0},
+                                         hc::kDefaultRaycastLayers);
+        }
+        for (const Car& c : cars_)
+            hits += world_.cast_down(c.body, c.wheels, hc::kDefaultRaycastLayers);
         benchmark::DoNotOptimize(hits);
-        for (accumulated_ += kFrame; accumulated_ >= kStep; accumulated_ -= kStep)
-            physics_world_.step(kStep);
+        const float step = scene_.time().fixed_delta_time();
+        for (accumulated_ += dt; accumulated_ >= step * (1 - 1e-6f); accumulated_ -= step)
+            world_.step(step);
     }
 
 private:
-    hc::Physics& physics_;
+    struct Agent {
+        hc::NavAgentId ours;
+        int bare = -1;
+        Vec3 goal{};
+    };
+    struct Walker {
+        int agent = -1;
+        hc::BodyId body;
+        float base_offset = 0;
+        float probe = 0.1f;
+    };
+    struct Car {
+        hc::BodyId body;
+        std::vector<Vec3> wheels; // centres in the car's frame
+    };
+
+    // The wheels of the active cars, by car.
+    void collect_wheels(hc::Scene& scene) {
+        std::vector<const hc::Transform*> open(scene.root_transforms().begin(),
+                                               scene.root_transforms().end());
+        while (!open.empty()) {
+            const hc::Transform* t = open.back();
+            open.pop_back();
+            if (!t->game_object().active_in_hierarchy())
+                continue;
+            for (const hc::Transform* child : t->children())
+                open.push_back(child);
+            const auto* w = t->game_object().get_component<hc::wheel_script>();
+            const auto* sphere = t->game_object().get_component<hc::SphereCollider>();
+            const hc::Rigidbody* car = sphere ? sphere->attached_rigidbody() : nullptr;
+            if (!w || !w->enabled() || !car || !world_.copied(car->id()))
+                continue;
+            const Vec3 centre =
+                car->transform().inverse_transform_point(t->transform_point(sphere->center));
+            auto same = [&](const Car& c) { return c.body == car->id(); };
+            auto found = std::find_if(cars_.begin(), cars_.end(), same);
+            if (found == cars_.end())
+                found = cars_.insert(cars_.end(), Car{car->id(), {}});
+            found->wheels.push_back(centre);
+        }
+    }
+
+    hc::Scene& scene_;
+    const hc::NavCrowd& ours_;
+    hc::physics_reference::MirrorWorld world_;
     hc::NavCrowdBaseline crowd_;
-    hc::physics_reference::BareWorld physics_world_;
-    std::vector<int> agents_;
-    std::vector<Vec3> goals_;
+    std::vector<Agent> agents_;
+    std::vector<Walker> walkers_;
+    std::vector<Car> cars_;
+    const hc::ThirdPersonCharacter* player_ = nullptr;
     float accumulated_ = 0;
 };
 
@@ -97,6 +190,7 @@ std::vector<hc::EnemySubscribe*> active_people(hc::Scene& scene) {
 double compare(benchmark::State& state, hc::Runtime& runtime) {
     const std::vector<hc::EnemySubscribe*> people = active_people(runtime.scene());
     BareCosts bare(runtime.scene(), people);
+    bare.count(state);
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();

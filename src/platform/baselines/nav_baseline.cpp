@@ -33,11 +33,12 @@ int NavCrowdBaseline::add_agent(Vec3 position, const NavAgentParams& p) {
     d.height = p.height;
     d.maxAcceleration = p.acceleration;
     d.maxSpeed = p.speed;
-    d.collisionQueryRange = p.radius * 12;
+    d.collisionQueryRange = p.avoidance ? p.radius * 12 : 0;
     d.pathOptimizationRange = p.radius * 30;
     d.separationWeight = 2;
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (p.avoidance)
+        d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     const float at[3] = {position.x, position.y, position.z};
     return impl_->crowd->addAgent(at, &d);
 }
@@ -55,6 +56,11 @@ bool NavCrowdBaseline::set_destination(int agent, Vec3 target) {
 Vec3 NavCrowdBaseline::position(int agent) const {
     const dtCrowdAgent* a = impl_->crowd->getAgent(agent);
     return {a->npos[0], a->npos[1], a->npos[2]};
+}
+
+Vec3 NavCrowdBaseline::velocity(int agent) const {
+    const dtCrowdAgent* a = impl_->crowd->getAgent(agent);
+    return {a->vel[0], a->vel[1], a->vel[2]};
 }
 
 void NavCrowdBaseline::update(float dt) {

@@ -17,10 +17,12 @@ public:
     NavCrowdBaseline(const NavCrowdBaseline&) = delete;
     NavCrowdBaseline& operator=(const NavCrowdBaseline&) = delete;
 
-    // Index of the agent in the crowd, or -1.
+    // Index of the agent in the crowd, or -1. Without `avoidance` it neither looks for
+    // neighbours nor is pushed by them, as in NavCrowd.
     int add_agent(Vec3 position, const NavAgentParams& params);
     bool set_destination(int agent, Vec3 target);
     Vec3 position(int agent) const;
+    Vec3 velocity(int agent) const;
     void update(float dt);
 
 private:

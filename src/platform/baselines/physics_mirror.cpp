@@ -229,8 +229,62 @@ int MirrorWorld::cast_down(BodyId body, std::span<const Vec3> points, std::uint3
     return hits;
 }
 
+bool MirrorWorld::copied(BodyId body) const {
+    const auto& by_slot = impl_->by_slot;
+    return body.index < by_slot.size() && by_slot[body.index] >= 0;
+}
+
+void MirrorWorld::place(BodyId body, Vec3 position, Vec3 velocity) {
+    Impl& m = *impl_;
+    if (!copied(body))
+        return;
+    const auto index = static_cast<std::size_t>(m.by_slot[body.index]);
+    btRigidBody& rb = *m.bodies[index].rb;
+    const btTransform offset = to_bt(m.bodies[index].offset);
+    btTransform object = rb.getWorldTransform() * offset.inverse();
+    object.setOrigin(to_bt(position));
+    const btTransform t = object * offset;
+    rb.setWorldTransform(t);
+    rb.setInterpolationWorldTransform(t);
+    rb.setLinearVelocity(to_bt(velocity) * rb.getLinearFactor());
+    m.world.updateSingleAabb(&rb);
+    rb.activate(true);
+    for (Follower& f : m.followers)
+        if (f.body == index) {
+            f.object->setWorldTransform(t * f.local);
+            m.world.updateSingleAabb(f.object.get());
+        }
+}
+
+namespace {
+struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return static_cast<const btCollisionObject*>(proxy->m_clientObject)->hasContactResponse() &&
+               ClosestRayResultCallback::needsCollision(proxy);
+    }
+};
+} // namespace
+
+bool MirrorWorld::raycast_solid(Vec3 from, Vec3 to, std::uint32_t layer_mask) const {
+    const btVector3 a = to_bt(from), b = to_bt(to);
+    SolidRay ray(a, b);
+    ray.m_collisionFilterGroup = -1;
+    ray.m_collisionFilterMask = static_cast<int>(layer_mask);
+    impl_->world.rayTest(a, b, ray);
+    return ray.hasHit();
+}
+
 std::size_t MirrorWorld::body_count() const {
     return impl_->bodies.size();
+}
+
+std::size_t MirrorWorld::static_count() const {
+    return impl_->statics.size();
+}
+
+std::size_t MirrorWorld::follower_count() const {
+    return impl_->followers.size();
 }
 
 } // namespace hc::physics_reference

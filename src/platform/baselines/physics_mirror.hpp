@@ -31,7 +31,18 @@ public:
     // outside `layer_mask`; returns the number of hits.
     int cast_down(BodyId body, std::span<const Vec3> points, std::uint32_t layer_mask);
 
+    // Puts the copy of the object carrying `body` at `position` (its rotation kept) moving at
+    // `velocity`, its triggers with it: a character put where its crowd agent walked.
+    void place(BodyId body, Vec3 position, Vec3 velocity);
+    // Whether the body was in ours' world when the copy was made.
+    bool copied(BodyId body) const;
+    // Closest hit of a ray on `layer_mask` that passes through triggers, as the characters'
+    // ground probes.
+    bool raycast_solid(Vec3 from, Vec3 to, std::uint32_t layer_mask) const;
+
     std::size_t body_count() const;
+    std::size_t static_count() const;   // static colliders and triggers
+    std::size_t follower_count() const; // the bodies' triggers
 
 private:
     struct Impl;

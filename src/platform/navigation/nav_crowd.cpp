@@ -543,4 +543,16 @@ std::size_t NavCrowd::enabled_count() const {
     return impl_->active.size();
 }
 
+std::size_t NavCrowd::enabled_agents(std::vector<NavAgentId>& out) const {
+    out.clear();
+    for (std::uint32_t index : impl_->active)
+        if (impl_->agents[index].crowd >= 0)
+            out.push_back({index, impl_->agents[index].generation});
+    return out.size();
+}
+
+const NavCrowdDesc& NavCrowd::desc() const {
+    return impl_->desc;
+}
+
 } // namespace hc

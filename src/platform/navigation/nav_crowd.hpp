@@ -15,6 +15,7 @@
 #include "platform/navigation/nav_types.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace hc {
 
@@ -78,6 +79,9 @@ public:
 
     std::size_t agent_count() const;   // live handles
     std::size_t enabled_count() const; // in the crowd
+    // The enabled agents into `out` (cleared first), in no order; returns the count.
+    std::size_t enabled_agents(std::vector<NavAgentId>& out) const;
+    const NavCrowdDesc& desc() const;
 
     struct Impl;
 

@@ -83,6 +83,8 @@ public:
 
     // The parameters the crowd simulates with (speed 0 while stopped).
     NavAgentParams params() const;
+    // The agent in the service's crowd; none while off the mesh or unregistered.
+    NavAgentId agent_id() const { return id_; }
 
     void on_enable() override;
     void on_disable() override;
