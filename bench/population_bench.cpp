@@ -102,6 +102,7 @@ public:
         }
         const float dt = scene_.time().delta_time();
         crowd_.update(dt);
+        world_.follow(scene_.physics().world());
         int hits = 0;
         for (const Walker& w : walkers_) {
             const Vec3 p = crowd_.position(w.agent) + Vec3{0, w.base_offset, 0};

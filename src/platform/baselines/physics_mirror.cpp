@@ -185,6 +185,9 @@ MirrorWorld::~MirrorWorld() = default;
 void MirrorWorld::follow(const PhysicsWorld& ours) {
     const PhysicsWorld::Impl& o = ours.impl();
     for (Body& b : impl_->bodies) {
+        // A body that left ours' world since (a character gone back to its pool) stays as it is.
+        if (!o.bodies[b.slot].live || !o.bodies[b.slot].in_world)
+            continue;
         const btRigidBody& theirs = *o.bodies[b.slot].rb;
         if (b.kinematic) {
             b.rb->setWorldTransform(theirs.getWorldTransform());
