@@ -8,7 +8,6 @@
 #include "platform/core/log.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/scene_loader.hpp"
-#include "platform/core/type_registry.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/character_joint.hpp"
@@ -71,34 +70,6 @@ template <class T> T* Physics::Table<T>::find(std::uint64_t user) const {
 
 template struct Physics::Table<Collider>;
 template struct Physics::Table<Rigidbody>;
-
-namespace {
-enum : std::uint8_t { kind_unknown, kind_other, kind_body, kind_collider };
-} // namespace
-
-std::uint8_t Physics::kind_of(const Component& c) const {
-    const TypeInfo& type = c.type();
-    if (type.id >= kinds_.size()) {
-        kinds_.resize(type.id + 1, kind_unknown);
-        kind_types_.resize(type.id + 1, nullptr);
-    }
-    if (kind_types_[type.id] != &type) {
-        // A component is of the exact type it was made from: one cast tells for them all.
-        kind_types_[type.id] = &type;
-        kinds_[type.id] = dynamic_cast<const Rigidbody*>(&c)  ? kind_body
-                          : dynamic_cast<const Collider*>(&c) ? kind_collider
-                                                              : kind_other;
-    }
-    return kinds_[type.id];
-}
-
-Rigidbody* Physics::as_body(Component& c) const {
-    return kind_of(c) == kind_body ? static_cast<Rigidbody*>(&c) : nullptr;
-}
-
-Collider* Physics::as_collider(Component& c) const {
-    return kind_of(c) == kind_collider ? static_cast<Collider*>(&c) : nullptr;
-}
 
 Collider* Physics::collider_from_user(std::uint64_t user) const {
     return colliders_.find(user);
@@ -168,7 +139,7 @@ std::uint32_t Physics::layer_mask(std::initializer_list<std::string_view> layer_
 void Physics::object_layer_changed(GameObject& object) {
     const int layer = object.layer();
     for (const auto& comp : object.components())
-        if (auto* c = as_collider(*comp); c && c->live_.id) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id) {
             c->live_.layer = layer;
             world_.set_collider_layer(c->live_.id, layer);
         }
@@ -189,7 +160,7 @@ void Physics::transform_moved(Transform& t) {
         return;
     for (const auto& comp : o.components()) {
         Component* c = comp.get();
-        if (auto* rb = as_body(*c)) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
             if (!rb->live_.id)
                 continue;
             const Pose pose = object_pose(t);
@@ -200,7 +171,7 @@ void Physics::transform_moved(Transform& t) {
             // A body that left the world bounds comes back when game code places it again.
             if (!world_.body_enabled(rb->live_.id))
                 world_.set_body_enabled(rb->live_.id, true);
-        } else if (auto* col = as_collider(*c)) {
+        } else if (auto* col = dynamic_cast<Collider*>(c)) {
             if (!col->live_.id)
                 continue;
             // Re-parenting reports a move too: the collider may now belong to another body.
@@ -259,7 +230,7 @@ void Physics::write_back() {
         bool wrote = false;
         for (Transform* t : moved_)
             for (const auto& comp : t->game_object().components()) {
-                auto* rb = as_body(*comp);
+                auto* rb = dynamic_cast<Rigidbody*>(comp.get());
                 if (!rb || !rb->live_.id || rb->live_.written == step_stamp_)
                     continue;
                 rb->live_.written = step_stamp_;

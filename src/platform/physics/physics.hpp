@@ -20,12 +20,10 @@ namespace hc {
 
 class CharacterJoint;
 class Collider;
-class Component;
 class GameObject;
 class Rigidbody;
 class Scene;
 class Transform;
-struct TypeInfo;
 
 // Registers the body and collider types and their scene-file checks. Idempotent.
 void register_physics_types();
@@ -121,11 +119,6 @@ private:
     void write_back();
     void deliver_events();
     bool make_hit(const RaycastHit& h, Hit& out) const;
-    // The component as a body or a collider, or null: told apart by its registered type, so
-    // that a transform that moved costs one look-up per component, not a cast.
-    Rigidbody* as_body(Component& c) const;
-    Collider* as_collider(Component& c) const;
-    std::uint8_t kind_of(const Component& c) const;
     static QueryFilter filter(std::uint32_t mask, QueryTriggers triggers, const Rigidbody* ignore);
 
     template <class T> struct Table {
@@ -153,9 +146,6 @@ private:
     std::vector<RaycastHit> ray_hits_;
     std::vector<OverlapHit> overlap_hits_;
     std::vector<ContactPoint> flipped_;
-    // By registered type id: the type seen there and what its components are.
-    mutable std::vector<const TypeInfo*> kind_types_;
-    mutable std::vector<std::uint8_t> kinds_;
 };
 
 } // namespace hc

@@ -29,7 +29,7 @@ float usable_mass(const Rigidbody& rb) {
 Rigidbody* Physics::find_home(const Collider& c, const Rigidbody* skip) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& comp : t->game_object().components())
-            if (auto* rb = as_body(*comp); rb && rb != skip && rb->live_.id)
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != skip && rb->live_.id)
                 return rb;
     return nullptr;
 }
@@ -170,10 +170,10 @@ void Physics::adopt(GameObject& o, Rigidbody& body) {
         return;
     const auto& comps = o.components();
     for (const auto& comp : comps)
-        if (auto* rb = as_body(*comp); rb && rb != &body && rb->live_.id)
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != &body && rb->live_.id)
             return; // that object's colliders belong to its own (first) body
     for (const auto& comp : comps)
-        if (auto* c = as_collider(*comp); c && c->live_.id)
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id)
             attach(*c, &body);
     for (Transform* child : o.transform().children())
         adopt(child->game_object(), body);
