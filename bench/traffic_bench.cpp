@@ -8,8 +8,8 @@
 // straight down the car's axis, as far as ours reach, leaving the car out). `ratio` is ours over
 // bare; the stress pair also reports `scaling`, our frame at 300 cars over our frame at 75.
 //
-// The city runs with its cars only: the walker and police pools are empty and the group at the
-// crossing is away, since their crowd, animation and behaviour are not part of what the bare
+// The city runs with its cars only: the walker and police pools are empty and the people placed
+// in the streets are away, since their crowd, animation and behaviour are not part of what the bare
 // step and wheel rays of the cars cover (the population benchmarks hold those against a bare
 // crowd). The player stands in the street, as the camera's target; its body is in both worlds.
 // The stress cars carry no drivers for the same reason. No car goes back to the pool while it
@@ -46,6 +46,9 @@ using hc::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr float kStep = 0.02f;
+// Frames timed in a row on each side: the two worlds take turns in blocks, so that neither
+// runs on caches the other has just filled with its own data.
+constexpr int kBlock = 10;
 
 struct Car {
     hc::BodyId body;
@@ -104,14 +107,16 @@ double compare(benchmark::State& state, hc::Runtime& runtime) {
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        runtime.frame();
+        for (int i = 0; i < kBlock; ++i)
+            runtime.frame();
         auto t1 = Clock::now();
-        bare.frame();
+        for (int i = 0; i < kBlock; ++i)
+            bare.frame();
         auto t2 = Clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
-    const auto n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations()) * kBlock;
     state.counters["cars"] = static_cast<double>(bare.cars());
     state.counters["ours_us"] = ours / n * 1e6;
     state.counters["bare_us"] = theirs / n * 1e6;
@@ -135,8 +140,10 @@ void BM_TrafficGameSceneFrame(benchmark::State& state) {
             manager->total_human_pool_spawned = 0;
             manager->Police_human = 0;
         }
-    if (hc::GameObject* group = scene.find("Crossing group"))
-        group->set_active(false);
+    // The people placed in the city (the groups at the crossing and the corner) stay away.
+    for (const char* tag : {"Enemy_Civilian", "Enemy_Gangster", "Enemy_Police", "Enemy_Army"})
+        for (hc::GameObject* o : scene.find_all_with_tag(tag))
+            o->set_active(false);
     runtime->run_seconds(20); // the pool places its cars on the road
     compare(state, *runtime);
 }
@@ -278,6 +285,12 @@ void BM_TrafficStressCity(benchmark::State& state) {
     if (n == 300 && stress_frames().count(75))
         state.counters["scaling"] = frame_us / stress_frames()[75];
 }
-BENCHMARK(BM_TrafficStressCity)->Arg(75)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TrafficStressCity)
+    ->Arg(20)
+    ->Arg(75)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
