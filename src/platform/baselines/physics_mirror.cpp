@@ -186,10 +186,10 @@ void MirrorWorld::follow(const PhysicsWorld& ours) {
     const PhysicsWorld::Impl& o = ours.impl();
     for (Body& b : impl_->bodies) {
         const btRigidBody& theirs = *o.bodies[b.slot].rb;
-        if (b.kinematic) {
-            b.rb->setWorldTransform(theirs.getWorldTransform());
+        b.rb->setWorldTransform(theirs.getWorldTransform());
+        if (b.kinematic)
             continue;
-        }
+        b.rb->setInterpolationWorldTransform(theirs.getWorldTransform());
         b.rb->setLinearVelocity(theirs.getLinearVelocity());
         b.rb->setAngularVelocity(theirs.getAngularVelocity());
         if (theirs.isActive() && !b.rb->isActive())
