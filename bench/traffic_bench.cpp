@@ -3,13 +3,14 @@
 // against the bare library costs of the same world in the same run: a plain Bullet copy of
 // what our physics world holds at that moment (the same static colliders and path nodes, the
 // same car bodies with their masses and compound shapes, their triggers following them, the
-// same 0.02 s step), whose cars take our cars' velocities every frame so that they move through
-// the broadphase and over the ground as ours do, and each car's wheel rays (its wheel centres,
+// same 0.02 s step), whose bodies take our bodies' poses and velocities every frame so that both
+// worlds meet the same pairs and contacts, and each car's wheel rays (its wheel centres,
 // straight down the car's axis, as far as ours reach, leaving the car out). `ratio` is ours over
-// bare; the stress pair also reports `scaling`, our frame at 300 cars over our frame at 75.
+// bare; the stress pair also reports `scaling`, our frame at 300 cars over our frame at 75 (and
+// `bare_scaling`, the same for the bare side).
 //
-// The city runs with its cars only: the walker and police pools are empty and the group at the
-// crossing is away, since their crowd, animation and behaviour are not part of what the bare
+// The city runs with its cars only: the walker and police pools are empty and the people placed
+// in the streets are away, since their crowd, animation and behaviour are not part of what the bare
 // step and wheel rays of the cars cover (the population benchmarks hold those against a bare
 // crowd). The player stands in the street, as the camera's target; its body is in both worlds.
 // The stress cars carry no drivers for the same reason. No car goes back to the pool while it
@@ -46,6 +47,9 @@ using hc::Vec3;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr float kStep = 0.02f;
+// Frames timed in a row on each side: the two worlds take turns in blocks, so that neither
+// runs on caches the other has just filled with its own data.
+constexpr int kBlock = 10;
 
 struct Car {
     hc::BodyId body;
@@ -96,27 +100,33 @@ private:
     float accumulated_ = 0;
 };
 
-// Times frames of `runtime` against the bare costs of its world; returns our frame in µs.
-double compare(benchmark::State& state, hc::Runtime& runtime) {
+struct Frames {
+    double ours_us = 0, bare_us = 0;
+};
+
+// Times frames of `runtime` against the bare costs of its world.
+Frames compare(benchmark::State& state, hc::Runtime& runtime) {
     // Nobody goes back to the pool: both worlds keep the same cars.
     hc::main_car_ai_script::radius_to_destroy_vehicle = 1000000;
     BareCosts bare(runtime.scene().physics().world(), active_cars(runtime.scene()));
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        runtime.frame();
+        for (int i = 0; i < kBlock; ++i)
+            runtime.frame();
         auto t1 = Clock::now();
-        bare.frame();
+        for (int i = 0; i < kBlock; ++i)
+            bare.frame();
         auto t2 = Clock::now();
         ours += std::chrono::duration<double>(t1 - t0).count();
         theirs += std::chrono::duration<double>(t2 - t1).count();
     }
-    const auto n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations()) * kBlock;
     state.counters["cars"] = static_cast<double>(bare.cars());
     state.counters["ours_us"] = ours / n * 1e6;
     state.counters["bare_us"] = theirs / n * 1e6;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    return ours / n * 1e6;
+    return {ours / n * 1e6, theirs / n * 1e6};
 }
 
 // ---- the city ----
@@ -135,9 +145,15 @@ void BM_TrafficGameSceneFrame(benchmark::State& state) {
             manager->total_human_pool_spawned = 0;
             manager->Police_human = 0;
         }
-    if (hc::GameObject* group = scene.find("Crossing group"))
-        group->set_active(false);
+    // The people placed in the city (the groups at the crossing and the corner) stay away.
+    for (const char* tag : {"Enemy_Civilian", "Enemy_Gangster", "Enemy_Police", "Enemy_Army"})
+        for (hc::GameObject* o : scene.find_all_with_tag(tag))
+            o->set_active(false);
     runtime->run_seconds(20); // the pool places its cars on the road
+    // No more cars come out of the pool while the cars out are measured.
+    if (hc::GameObject* population = scene.find("Population"))
+        if (auto* manager = population->get_component<hc::AI_Manager>())
+            manager->cars = 0;
     compare(state, *runtime);
 }
 BENCHMARK(BM_TrafficGameSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -235,8 +251,8 @@ std::string stress_scene() {
            rings + "]}," + car + "]}";
 }
 
-std::map<int, double>& stress_frames() {
-    static std::map<int, double> frames;
+std::map<int, Frames>& stress_frames() {
+    static std::map<int, Frames> frames;
     return frames;
 }
 
@@ -273,11 +289,21 @@ void BM_TrafficStressCity(benchmark::State& state) {
         car.set_active(true);
     }
     runtime->run_seconds(3); // everybody on the way
-    const double frame_us = compare(state, *runtime);
-    stress_frames()[n] = frame_us;
-    if (n == 300 && stress_frames().count(75))
-        state.counters["scaling"] = frame_us / stress_frames()[75];
+    const Frames frames = compare(state, *runtime);
+    stress_frames()[n] = frames;
+    if (n == 300 && stress_frames().count(75)) {
+        const Frames& fewer = stress_frames()[75];
+        state.counters["scaling"] = frames.ours_us / fewer.ours_us;
+        // The library's own growth over the same cars, for reading `scaling` against.
+        state.counters["bare_scaling"] = frames.bare_us / fewer.bare_us;
+    }
 }
-BENCHMARK(BM_TrafficStressCity)->Arg(75)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TrafficStressCity)
+    ->Arg(20)
+    ->Arg(75)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace

@@ -189,10 +189,10 @@ void MirrorWorld::follow(const PhysicsWorld& ours) {
         if (!o.bodies[b.slot].live || !o.bodies[b.slot].in_world)
             continue;
         const btRigidBody& theirs = *o.bodies[b.slot].rb;
-        if (b.kinematic) {
-            b.rb->setWorldTransform(theirs.getWorldTransform());
+        b.rb->setWorldTransform(theirs.getWorldTransform());
+        if (b.kinematic)
             continue;
-        }
+        b.rb->setInterpolationWorldTransform(theirs.getWorldTransform());
         b.rb->setLinearVelocity(theirs.getLinearVelocity());
         b.rb->setAngularVelocity(theirs.getAngularVelocity());
         if (theirs.isActive() && !b.rb->isActive())

@@ -21,8 +21,8 @@ public:
     MirrorWorld(const MirrorWorld&) = delete;
     MirrorWorld& operator=(const MirrorWorld&) = delete;
 
-    // Every mirrored dynamic body takes the velocities its original has now (so both move
-    // through the broadphase and over the ground alike); kinematic ones take its pose.
+    // Every mirrored body takes the pose its original has now, and a dynamic one its
+    // velocities too, so that both worlds meet the same pairs and contacts.
     void follow(const PhysicsWorld& ours);
     // One step of dt, then the bodies' triggers are put where their bodies went.
     void step(float dt);

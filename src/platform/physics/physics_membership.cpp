@@ -29,7 +29,7 @@ float usable_mass(const Rigidbody& rb) {
 Rigidbody* Physics::find_home(const Collider& c, const Rigidbody* skip) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& comp : t->game_object().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != skip && rb->live_.id)
+            if (Rigidbody* rb = as_body(*comp); rb && rb != skip && rb->live_.id)
                 return rb;
     return nullptr;
 }
@@ -121,8 +121,15 @@ void Physics::refresh_shape(Collider& c) {
     if (!l.id)
         return;
     l.scale = c.transform().lossy_scale();
+    const ShapeDesc s = scaled_shape(c.shape(), l.scale);
+    const ShapeDesc& now = world_.collider_shape(l.id);
+    // The same shape again (a setter called every step) would rebuild the body for nothing.
+    auto same = [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    if (s.kind == now.kind && same(s.size, now.size) && s.radius == now.radius &&
+        s.height == now.height && s.direction == now.direction && same(s.center, now.center))
+        return;
     try {
-        world_.set_collider_shape(l.id, scaled_shape(c.shape(), l.scale));
+        world_.set_collider_shape(l.id, s);
     } catch (const std::invalid_argument& e) {
         log::error(c.game_object().path() + ": " + e.what());
     }
@@ -170,10 +177,10 @@ void Physics::adopt(GameObject& o, Rigidbody& body) {
         return;
     const auto& comps = o.components();
     for (const auto& comp : comps)
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != &body && rb->live_.id)
+        if (Rigidbody* rb = as_body(*comp); rb && rb != &body && rb->live_.id)
             return; // that object's colliders belong to its own (first) body
     for (const auto& comp : comps)
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id)
+        if (Collider* c = as_collider(*comp); c && c->live_.id)
             attach(*c, &body);
     for (Transform* child : o.transform().children())
         adopt(child->game_object(), body);
