@@ -18,6 +18,9 @@ namespace hc {
 namespace {
 // A node this close counts as reached.
 constexpr float kNodeReached = 3;
+// A node this close that lies well to the side of the car or behind it counts as passed: a
+// car whose turning circle holds the node would otherwise circle it for ever.
+constexpr float kNodePassed = 8;
 // The horn sounds 1 s after braking begins, then 5 s and 12 s apart by turns.
 constexpr float kFirstHorn = 1, kSecondHorn = 5, kNextHorn = 12;
 } // namespace
@@ -48,9 +51,13 @@ void main_car_ai_script::waypoint_following() {
     Path_maker* p = path.get();
     if (p && p->node_count() > 0) {
         currentnode = p->checked_index(currentnode);
-        if (const Transform* node = p->node(currentnode))
-            if (distance(transform().position(), node->position()) < kNodeReached)
+        if (const Transform* node = p->node(currentnode)) {
+            const float d = distance(transform().position(), node->position());
+            const Vec3 local = transform().inverse_transform_point(node->position());
+            const bool passed = d < kNodePassed && local.z < 0.5f * std::abs(local.x);
+            if (d < kNodeReached || passed)
                 currentnode = p->next_index(currentnode);
+        }
     }
     if (const Camera* c = cam.get()) {
         const float far = static_cast<float>(radius_to_destroy_vehicle);

@@ -209,6 +209,24 @@ INSTANTIATE_TEST_SUITE_P(
                   return (f.tmp.path() / "script.json").string() +
                          ": /: a readable input script, not a named pipe";
               }},
+        Fault{"a named pipe in place of a scene file",
+              [](Folders& f) {
+                  f.played();
+                  const fs::path scenes = f.tmp.path() / "scenes";
+                  fs::copy(HEROCITY_SCENES_DIR, scenes);
+                  fs::remove(scenes / "Menu.json");
+                  EXPECT_EQ(::mkfifo((scenes / "Menu.json").c_str(), 0600), 0);
+                  return nothing();
+              },
+              [](Folders& f) {
+                  return std::vector<std::string>{"play", "--data-dir", f.data.string(), "--scenes",
+                                                  (f.tmp.path() / "scenes").string()};
+              },
+              2,
+              [](Folders& f) {
+                  return (f.tmp.path() / "scenes" / "Menu.json").string() +
+                         ": /: a readable scene file, not a named pipe";
+              }},
         Fault{"an input script whose name holds a newline", [](Folders&) { return nothing(); },
               [](Folders& f) {
                   std::vector<std::string> a = play(f);

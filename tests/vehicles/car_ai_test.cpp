@@ -1,6 +1,6 @@
 // The city car: reaching path nodes, facing the next node when placed, the force model's
-// braking, falling and turning cases, the horn chain while braking, and the player's steering
-// ramp.
+// braking, falling and turning cases, the horn chain while braking, the front sensor, and the
+// player's steering ramp.
 
 #include "npc/npc_types.hpp"
 #include "platform/core/time.hpp"
@@ -52,17 +52,31 @@ protected:
 TEST_F(CityCar, ANodeIsReachedBelowThreeUnitsAndTheLoopClosesAfterTheLastNode) {
     struct Case {
         int node;
-        float gap; // from the node, along x
+        float ahead, aside; // where the node lies from the car, in the car's frame
         int next;
     };
-    const Case cases[] = {{0, 3.0f, 0}, {0, 2.99f, 1}, {1, 0.0f, 2}, {2, 2.99f, 0}, {2, 3.01f, 2}};
+    const Case cases[] = {
+        {0, 3.0f, 0, 0},
+        {0, 2.99f, 0, 1},
+        {1, 0.0f, 0, 2},
+        {2, 2.99f, 0, 0},
+        {2, 3.01f, 0, 2},
+        // A node the car has gone past, or that lies well to its side, counts as passed
+        // within 8 units (a car would otherwise circle a node inside its turning circle).
+        {0, -5.0f, 0, 1},
+        {0, 1.0f, 5.0f, 1},
+        {0, 4.0f, 4.0f, 0},
+        {0, -8.5f, 0, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "node " << c.node << " at " << c.ahead << " ahead, "
+                                        << c.aside << " aside");
         place(c.node);
+        Transform& t = object("/Car").transform();
         const Vec3 at =
             object("/Path").transform().child(static_cast<std::size_t>(c.node)).position();
-        object("/Car").transform().set_position(at + Vec3{c.gap, 0, 0});
+        t.set_position(at - t.forward() * c.ahead - t.right() * c.aside);
         car().waypoint_following();
-        EXPECT_EQ(car().currentnode, c.next) << "node " << c.node << " at " << c.gap;
+        EXPECT_EQ(car().currentnode, c.next);
     }
 }
 
@@ -148,6 +162,27 @@ TEST_F(CityCar, TheHornChainEndsWhenTheWayClearsAndThePlayerDrivingIgnoresTheSen
     car().isbrake = true;
     car().No_Brake();
     EXPECT_TRUE(car().isbrake);
+}
+
+TEST_F(CityCar, AnObstacleThatLeavesTheWorldInsideTheSensorLetsTheCarGoOn) {
+    // A parked car with its front sensor, and another car standing in it.
+    world.load(R"({"objects": [
+        {"name": "Car", "components": [
+            {"type": "Rigidbody", "fields": {"mass": 100, "use_gravity": false}},
+            {"type": "BoxCollider", "fields": {"size": [1.8, 1, 4]}},
+            {"type": "main_car_ai_script", "fields": {"mission_car": true}}], "children": [
+            {"name": "Sensor", "position": [0, 0, 4.6], "components": [
+                {"type": "BoxCollider", "fields": {"is_trigger": true, "size": [1.6, 1.2, 4]}},
+                {"type": "front_sensor_trigger"}]}]},
+        {"name": "Other", "tag": "AI_Cars", "position": [0, 0, 5], "components": [
+            {"type": "Rigidbody", "fields": {"is_kinematic": true}},
+            {"type": "BoxCollider", "fields": {"size": [1.8, 1, 4]}}]}]})");
+    frames(3);
+    ASSERT_TRUE(car().isbrake);
+    // Back to the pool: the world drops the pair without an exit.
+    object("/Other").set_active(false);
+    frames(3);
+    EXPECT_FALSE(car().isbrake);
 }
 
 TEST_F(CityCar, ThePlayersSteeringRampsToFullInTwentyFramesAndDropsAtOnceOnRelease) {

@@ -10,6 +10,7 @@ the character component. Guns hang hidden under the right hand; their object nam
 animator bools of their poses."""
 
 from .common import SCENE_LAYERS, comp, mask, obj, ref
+from .ragdoll import HUMANOID_LIMBS, PEOPLE_LEGS, add_limbs, ragdoll_helper
 from .traffic import car_templates
 
 # Path layers added to the game scene's layer table.
@@ -81,11 +82,16 @@ def roads():
     """Both car paths are the same ring, traffic keeping right: north up the lane at x = 4,
     south down the lane at x = -4, turning round at either end of the street, so no car ever
     meets another head-on. They start at opposite ends."""
-    north = [(4.0, float(z)) for z in range(-60, 81, 10)]
-    south = [(-4.0, float(z)) for z in range(80, -61, -10)]
-    # Half circles between the lanes, tight enough for a car at city speed.
-    far_turn = [(2.83, 82.83), (0.0, 84.0), (-2.83, 82.83)]
-    near_turn = [(-2.83, -62.83), (0.0, -64.0), (2.83, -62.83)]
+    north = [(4.0, float(z)) for z in range(-60, 71, 10)]
+    south = [(-4.0, float(z)) for z in range(70, -61, -10)]
+    # Each turn swings out first and comes round a circle of 9 m (the street is 26 m wide): a
+    # car cannot reach a node inside its turning circle, and would circle it for ever. The far
+    # turn stays within the pool's 90 m of the start, or every car would go back to the pool
+    # there while the player stands at his start.
+    far_turn = [(8.0, 74.0), (9.0, 80.0), (6.36, 86.36), (0.0, 89.0), (-6.36, 86.36),
+                (-9.0, 80.0), (-8.0, 74.0)]
+    near_turn = [(-8.0, -66.0), (-9.0, -72.0), (-6.36, -78.36), (0.0, -81.0), (6.36, -78.36),
+                 (9.0, -72.0), (8.0, -66.0)]
     forward = north + far_turn + south + near_turn
     backward = south + near_turn + north + far_turn
     return obj("Roads", path("Road north", forward, "CarPathForward", (2.0, 1.0, 2.0)),
@@ -149,7 +155,7 @@ def shooting_entries(prefix):
     return out
 
 
-def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), **extra):
+def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), limbs=True, **extra):
     fields = {
         "TP_character_ai": {"m_MovingTurnSpeed": 360.0, "m_StationaryTurnSpeed": 180.0,
                             "m_JumpPower": 6.0, "m_GravityMultiplier": 2.0,
@@ -200,9 +206,11 @@ def person(name, prefix, tag, kind, health, pay, position=(0.0, 0.0, 0.0), **ext
         comp("AudioSource", play_on_awake=False),
         comp("Generic_Health_System", health=health, money_pay_off=ref("cash")),
         comp("EnemySubscribe", **fields),
+        ragdoll_helper(human_collide_car="car_hit"),
     ]
-    return obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
-               components=components)
+    o = obj(name, arm, id=prefix, tag=tag, layer="Enemy", position=list(position),
+            components=components)
+    return add_limbs(o, HUMANOID_LIMBS + PEOPLE_LEGS, prefix) if limbs else o
 
 
 # Every character comes back to the health of the one started last, so all kinds share one:
@@ -253,7 +261,9 @@ def manager():
 
 # The group at the crossing ahead of the player's walk: they stand (placed for the scene, so
 # they never leave for the pool) until someone attacks them. The officer always shoots back;
-# thugs always join a fight and never shoot; the passer-by flees or fights as drawn.
+# thugs always join a fight and never shoot; the passer-by flees or fights as drawn. They carry
+# no ragdoll limbs (a body falling among the brawlers would change the fight the default play
+# is written around): their ragdoll component still switches state, and they die lying still.
 GROUP = (
     ("Pedestrian", "local_pedestrian", "Enemy_Civilian", "Civilian_AI", HEALTH, 40, (0.6, 24.0)),
     ("Officer", "local_officer", "Enemy_Police", "Police_AI", HEALTH, 60, (5.0, 30.0)),
@@ -265,7 +275,7 @@ GROUP = (
 
 def group():
     return obj("Crossing group", *[
-        person(name, pid, tag, kind, health, pay, (x, 0.0, z), mission_enemy=True)
+        person(name, pid, tag, kind, health, pay, (x, 0.0, z), limbs=False, mission_enemy=True)
         for name, pid, tag, kind, health, pay, (x, z) in GROUP])
 
 

@@ -9,6 +9,7 @@ hang under the right hand, hidden until drawn."""
 from . import hud, melee, pools
 from .common import comp, mask, obj, ref
 from .guns import GUNS, gun_id
+from .ragdoll import HUMANOID_LIMBS, PLAYER_LEGS, add_limbs, ragdoll_helper
 
 SHOOT_MASK = mask("Default", "Enemy", "RagdollLayer", "Ground", "Buildings", "Vehicles",
                   "five_star_cop")
@@ -145,9 +146,10 @@ def audio(name, object_id, loop=False):
 def player():
     body = obj("Body", id="player_body",
                components=[comp("Renderer", material_main_texture="hero_default")])
+    # The skeleton comes first: the ragdoll takes its limbs from the first child.
     children = [
-        body,
         skeleton(),
+        body,
         audio("Audio", "audio_main"),
         audio("Audio effects", "audio_effects"),
         audio("Flash run audio", "audio_flash_run", loop=True),
@@ -167,9 +169,11 @@ def player():
         comp("NavMeshAgent", enabled=False, speed=3.5, radius=0.4, height=1.8),
         comp("NavMeshObstacle", carve=False, radius=0.4, height=1.8, center=[0.0, 0.9, 0.0]),
         comp("Player_Tps_Controller", **controller_fields()),
+        ragdoll_helper(),
     ]
-    return obj("Player", *children, id="player", tag="Player", layer="Player",
-               position=[0.0, 0.0, 0.0], components=components)
+    return add_limbs(obj("Player", *children, id="player", tag="Player", layer="Player",
+                         position=[0.0, 0.0, 0.0], components=components),
+                     HUMANOID_LIMBS + PLAYER_LEGS, "player")
 
 
 def camera_rig():

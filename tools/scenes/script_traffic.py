@@ -1,15 +1,16 @@
-"""The play's traffic step: back at his start after the revival, the player walks out onto the
-south-bound lane (to the camera's right) and waits there; a car coming down the lane brakes in
-front of him and honks (1 s after it stops, then 5 s later); then he walks back to his start
-and the car drives on. Times are from `t0`; the step takes 20 s."""
+"""The play's traffic step: back at his start after the revival, the player turns the camera
+back along the street (the revival leaves it as the fall did, and the population places cars
+only where the camera looks), walks out onto the south-bound lane and waits there; a car
+coming down the lane brakes in front of him and honks; then he walks back to his start and the
+car drives on. Times are from `t0`; the step takes 20 s."""
 
-from .script import stick
+from .script import at, stick
 
 
 def traffic_steps(t0):
-    events = []
-    events += stick(t0 + 0.5, v=0.0, h=1.0)
-    events += stick(t0 + 5.3)
-    events += stick(t0 + 14.0, v=0.0, h=-1.0)
-    events += stick(t0 + 18.8)
+    events = [at(t0, axis="Mouse X", value=1.0), at(t0 + 1.5, axis="Mouse X", value=0.0)]
+    events += stick(t0 + 2.0, v=0.0, h=1.0)
+    events += stick(t0 + 4.6)
+    events += stick(t0 + 16.8, v=0.0, h=-1.0)
+    events += stick(t0 + 19.4)
     return events

@@ -43,8 +43,8 @@ def car_template(i, colour):
     wreck = obj("Exploded_objects_parent", id=cid + "_wreck", active=False)
     script = comp(
         "main_car_ai_script",
-        horsepower=500.0, steering=50.0, tireGrip=60.0,
-        player_horse_power=1400.0, player_steering=60.0, player_tire_grip=70.0,
+        horsepower=370.0, steering=50.0, tireGrip=1500.0,
+        player_horse_power=1400.0, player_steering=60.0, player_tire_grip=1600.0,
         Drivers=[ref(d) for d in DRIVERS],
         car_audio_source=ref(cid), car_horn="car_horn", car_collide_sound="car_crash",
         human_collide_sound="car_thud", main_body_collider=ref(cid + "_shell"),

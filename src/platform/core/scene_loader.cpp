@@ -45,6 +45,8 @@ std::string describe(const json& j) {
 }
 
 constexpr std::size_t kObjectsPerStep = 4000;
+// The shipped game scene is a few megabytes; a file far beyond that is no scene of ours.
+constexpr std::uintmax_t kMaxSceneBytes = std::uintmax_t{256} << 20;
 
 } // namespace
 
@@ -108,6 +110,17 @@ struct SceneLoadJob::Impl {
             text = std::move(*text_input);
             return;
         }
+        // Only a regular file is opened (a named pipe would block the load for ever), and no
+        // larger than any scene this game writes.
+        std::error_code ec;
+        const auto status = std::filesystem::status(file, ec);
+        if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            fail("", std::string("a readable scene file, not ") +
+                         (std::filesystem::is_directory(status)               ? "a folder"
+                          : status.type() == std::filesystem::file_type::fifo ? "a named pipe"
+                                                                              : "a device"));
+        if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxSceneBytes)
+            fail("", "a scene file of at most " + std::to_string(kMaxSceneBytes >> 20) + " MiB");
         std::ifstream in(file, std::ios::binary);
         if (!in)
             fail("", "a readable scene file (it is missing or cannot be opened)");
