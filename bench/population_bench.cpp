@@ -28,6 +28,7 @@
 #include "vehicles/wheel_script.hpp"
 
 #include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -120,6 +121,8 @@ public:
             hits += world_.cast_down(c.body, c.wheels, hc::kDefaultRaycastLayers);
         benchmark::DoNotOptimize(hits);
         const float step = scene_.time().fixed_delta_time();
+        if (!(step > 0 && dt > 0))
+            return; // a paused world does not step
         for (accumulated_ += dt; accumulated_ >= step * (1 - 1e-6f); accumulated_ -= step)
             world_.step(step);
     }
@@ -189,21 +192,37 @@ std::vector<hc::EnemySubscribe*> active_people(hc::Scene& scene) {
 
 // Times frames of `runtime` against the bare costs of its walkers; returns our frame in µs.
 double compare(benchmark::State& state, hc::Runtime& runtime) {
-    const std::vector<hc::EnemySubscribe*> people = active_people(runtime.scene());
-    BareCosts bare(runtime.scene(), people);
-    bare.count(state);
-    double ours = 0, theirs = 0;
+    hc::Scene& scene = runtime.scene();
+    // Characters come from and go back to their pools as the city runs: when ours' world or
+    // crowd changes its members, the yardstick is copied again (outside the timing).
+    auto members = [&scene] {
+        const hc::PhysicsWorld& w = scene.physics().world();
+        return std::array<std::size_t, 3>{w.body_count(), w.collider_count(),
+                                          scene.navigation().crowd()->enabled_count()};
+    };
+    std::vector<hc::EnemySubscribe*> people = active_people(scene);
+    auto bare = std::make_unique<BareCosts>(scene, people);
+    auto copied = members();
+    double ours = 0, theirs = 0, copies = 1;
     for (auto _ : state) {
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         runtime.frame();
-        auto t1 = Clock::now();
-        bare.frame();
-        auto t2 = Clock::now();
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        theirs += std::chrono::duration<double>(t2 - t1).count();
+        ours += std::chrono::duration<double>(Clock::now() - t0).count();
+        if (members() != copied) {
+            people = active_people(scene);
+            bare = std::make_unique<BareCosts>(scene, people);
+            copied = members();
+            ++copies;
+        }
+        const auto t1 = Clock::now();
+        bare->frame();
+        theirs += std::chrono::duration<double>(Clock::now() - t1).count();
     }
+    bare->count(state);
     const auto n = static_cast<double>(state.iterations());
     state.counters["characters"] = static_cast<double>(people.size());
+    state.counters["copies"] = copies;
+    state.counters["time_scale"] = scene.time().time_scale();
     state.counters["ours_us"] = ours / n * 1e6;
     state.counters["bare_us"] = theirs / n * 1e6;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
