@@ -149,6 +149,10 @@ void main_car_ai_script::on_start() {
         driver_health_system =
             Ref<Generic_Health_System>(d->get_component<Generic_Health_System>());
     }
+    // A car placed for the scene was enabled before its driver existed, and nothing enables it
+    // again: he takes his seat now, as a pooled car's driver does when it is placed.
+    if (mission_car && !five_star && Driver && game_object().active_in_hierarchy())
+        seat_driver();
 
     inputY = xVel = zVel = 0;
     horsepower_save = horsepower;

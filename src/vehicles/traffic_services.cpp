@@ -42,6 +42,11 @@ public:
             return c->Car_health;
         return std::nullopt;
     }
+    // The player while he drives the car (the first active child of its seat), else nobody.
+    GameObject* driver(GameObject& object) const override {
+        const main_car_ai_script* c = object.get_component_in_parent<main_car_ai_script>();
+        return c && c->check_player ? c->Player_Driver.get() : nullptr;
+    }
 };
 
 } // namespace
@@ -51,6 +56,7 @@ void install_traffic_services(Scene& scene) {
         scene.add_service<TrafficCars>(std::make_unique<TrafficCarPaths>());
     if (!scene.service<CarDamage>())
         scene.add_service<CarDamage>(std::make_unique<CarHealth>());
+    install_car_seats(scene);
 }
 
 } // namespace hc

@@ -234,9 +234,10 @@ void expect_people_fought(const std::string& report) {
 
     // The walkers' pool may hold one more than its bound of 10 active (the bound is tested
     // before a placement); the group standing at the crossing adds four walkers and one
-    // officer, the crowd on the corner nine passers-by and three gangsters; six cars make the
-    // car pool (their seated drivers are no walkers).
-    constexpr int kWalkerCap = 10 + 1 + 4 + 12, kPoliceCap = 4 + 1 + 1, kCars = 6;
+    // officer, the crowd on the corner nine passers-by and three gangsters, the driver pulled
+    // out of the parked car one more; six cars make the car pool (their seated drivers are no
+    // walkers), and the parked car one more.
+    constexpr int kWalkerCap = 10 + 1 + 4 + 12 + 1, kPoliceCap = 4 + 1 + 1, kCars = 6 + 1;
     const std::string key = "\"population\":{";
     int samples = 0, most_walkers = 0;
     for (auto at = report.find(key); at != std::string::npos; at = report.find(key, at + 1)) {

@@ -22,6 +22,7 @@ def axes(t, v=0.0, h=0.0):
 
 
 def default_script():
+    from .script_drive import DURATION as drive, drive_steps
     from .script_traffic import traffic_steps
 
     events = [
@@ -83,15 +84,19 @@ def default_script():
     events += wanted_and_revival(74.0)
     # Traffic brakes and honks for the player standing in the road.
     events += traffic_steps(154.0)
+    # A parked car taken from its driver and driven, then a motorbike ridden.
+    events += drive_steps(174.0)
     # The pause panel, the market and the way back to the menu.
-    events += pause_and_settings(174.0)
-    events += market_guns(180.5)
-    events += market_goods(184.5)
+    t = 174.0 + drive
+    events += pause_and_settings(t)
+    events += market_guns(t + 6.5)
+    events += market_goods(t + 10.5)
     # More rounds for the pistol, so the next play still has some left for the crossing.
-    events += [at(191.5, click="Guns section"), at(192.0, click="/Canvas/Market/Gun tabs/Pistol"),
-               at(192.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
-               at(192.5, click="Equip Pistol"), at(193.0, click="Close market")]
-    events += back_to_the_menu(194.0)
+    events += [at(t + 17.5, click="Guns section"),
+               at(t + 18.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(t + 18.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
+               at(t + 18.5, click="Equip Pistol"), at(t + 19.0, click="Close market")]
+    events += back_to_the_menu(t + 20.0)
     # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
     # the yard with each walk and stands at its north wall. Back it out turning (reversing
     # steers the other way), drive off to the left, and let it roll to a stop. (The player
