@@ -298,12 +298,6 @@ void BM_TrafficStressCity(benchmark::State& state) {
         state.counters["bare_scaling"] = frames.bare_us / fewer.bare_us;
     }
 }
-BENCHMARK(BM_TrafficStressCity)
-    ->Arg(20)
-    ->Arg(75)
-    ->Arg(150)
-    ->Arg(300)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_TrafficStressCity)->Arg(75)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
