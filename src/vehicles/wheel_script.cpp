@@ -22,28 +22,46 @@ constexpr float kNoGround = 10;
 void wheel_script::on_start() {
     if (const Transform* mesh = wheelObj.get())
         WheelstartPos = mesh->local_position();
-    const SphereCollider* sphere = get_component<SphereCollider>();
+    SphereCollider* sphere = get_component<SphereCollider>();
     radius = sphere ? sphere->radius : 0;
     touchGround = false;
     suspensionRange = radius / 3 * wheelHangDistance;
     goalPos = WheelstartPos;
+    sphere_ = Ref<SphereCollider>(sphere);
+    physics_ = scene().service<Physics>();
+    find_car();
 }
 
-WheelCar* wheel_script::car() const {
-    GameObject* o = body_and_wheel_meshes.get();
-    if (!o)
-        return nullptr;
-    for (const auto& c : o->components())
-        if (auto* car = dynamic_cast<WheelCar*>(c.get()))
-            return car;
-    return nullptr;
+void wheel_script::find_car() {
+    host_ = {};
+    host_car_ = nullptr;
+    if (GameObject* o = body_and_wheel_meshes.get())
+        for (const auto& c : o->components())
+            if (auto* found = dynamic_cast<WheelCar*>(c.get())) {
+                host_ = Ref<Component>(*c);
+                host_car_ = found;
+                return;
+            }
+}
+
+WheelCar* wheel_script::car() {
+    // The car found before, while it lives and is still on the object configured.
+    const Component* c = host_.get();
+    const GameObject* o = body_and_wheel_meshes.get();
+    if (!c || &c->game_object() != o)
+        find_car();
+    return host_.get() ? host_car_ : nullptr;
 }
 
 float wheel_script::ground_gap() {
-    Physics* physics = scene().service<Physics>();
+    if (!physics_)
+        physics_ = scene().service<Physics>();
+    Physics* physics = physics_;
     if (!physics)
         return kNoGround;
-    const SphereCollider* sphere = get_component<SphereCollider>();
+    if (!sphere_)
+        sphere_ = Ref<SphereCollider>(get_component<SphereCollider>());
+    const SphereCollider* sphere = sphere_.get();
     const Vec3 centre = transform().transform_point(sphere ? sphere->center : Vec3{});
     // The car's own body is not ground: the ray leaves it out.
     const Rigidbody* own = sphere ? sphere->attached_rigidbody() : nullptr;

@@ -9,6 +9,8 @@
 
 namespace hc {
 
+class Physics;
+class SphereCollider;
 class WheelCar;
 
 class wheel_script : public Component {
@@ -35,7 +37,14 @@ public:
     }
 
 private:
-    WheelCar* car() const;
+    WheelCar* car();
+    void find_car();
+    // Found at start: the wheel's sphere, its car and the physics, looked up once rather than
+    // every frame (the car's component list, the scene's services).
+    Ref<SphereCollider> sphere_;
+    Ref<Component> host_;
+    WheelCar* host_car_ = nullptr;
+    Physics* physics_ = nullptr;
     // From the wheel's centre down to the ground, less the radius; 10 with no ground below.
     float ground_gap();
 };

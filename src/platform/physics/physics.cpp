@@ -79,6 +79,27 @@ Rigidbody* Physics::body_from_user(std::uint64_t user) const {
     return bodies_.find(user);
 }
 
+Physics::Kind Physics::kind_of(const Component& c) const {
+    // A registered type is one C++ type, so one cast answers for all its components.
+    const std::uint32_t id = c.type().id;
+    if (id >= kinds_.size())
+        kinds_.resize(id + 1, Kind::unknown);
+    Kind& k = kinds_[id];
+    if (k == Kind::unknown)
+        k = dynamic_cast<const Rigidbody*>(&c)  ? Kind::body
+            : dynamic_cast<const Collider*>(&c) ? Kind::collider
+                                                : Kind::other;
+    return k;
+}
+
+Rigidbody* Physics::as_body(Component& c) const {
+    return kind_of(c) == Kind::body ? static_cast<Rigidbody*>(&c) : nullptr;
+}
+
+Collider* Physics::as_collider(Component& c) const {
+    return kind_of(c) == Kind::collider ? static_cast<Collider*>(&c) : nullptr;
+}
+
 // ---- service --------------------------------------------------------------------------------
 
 Physics::Physics(Scene& scene, const WorldDesc& desc) : scene_(scene), world_(desc) {}
@@ -139,7 +160,7 @@ std::uint32_t Physics::layer_mask(std::initializer_list<std::string_view> layer_
 void Physics::object_layer_changed(GameObject& object) {
     const int layer = object.layer();
     for (const auto& comp : object.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id) {
+        if (Collider* c = as_collider(*comp); c && c->live_.id) {
             c->live_.layer = layer;
             world_.set_collider_layer(c->live_.id, layer);
         }
@@ -160,7 +181,7 @@ void Physics::transform_moved(Transform& t) {
         return;
     for (const auto& comp : o.components()) {
         Component* c = comp.get();
-        if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+        if (Rigidbody* rb = as_body(*c)) {
             if (!rb->live_.id)
                 continue;
             const Pose pose = object_pose(t);
@@ -171,7 +192,7 @@ void Physics::transform_moved(Transform& t) {
             // A body that left the world bounds comes back when game code places it again.
             if (!world_.body_enabled(rb->live_.id))
                 world_.set_body_enabled(rb->live_.id, true);
-        } else if (auto* col = dynamic_cast<Collider*>(c)) {
+        } else if (Collider* col = as_collider(*c)) {
             if (!col->live_.id)
                 continue;
             // Re-parenting reports a move too: the collider may now belong to another body.
@@ -230,7 +251,7 @@ void Physics::write_back() {
         bool wrote = false;
         for (Transform* t : moved_)
             for (const auto& comp : t->game_object().components()) {
-                auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+                Rigidbody* rb = as_body(*comp);
                 if (!rb || !rb->live_.id || rb->live_.written == step_stamp_)
                     continue;
                 rb->live_.written = step_stamp_;

@@ -20,6 +20,7 @@ namespace hc {
 
 class CharacterJoint;
 class Collider;
+class Component;
 class GameObject;
 class Rigidbody;
 class Scene;
@@ -120,6 +121,12 @@ private:
     void deliver_events();
     bool make_hit(const RaycastHit& h, Hit& out) const;
     static QueryFilter filter(std::uint32_t mask, QueryTriggers triggers, const Rigidbody* ignore);
+    // The component as a body or a collider, or null. The answer is kept per registered type,
+    // so the per-step passes over moved objects need no casts.
+    Rigidbody* as_body(Component& c) const;
+    Collider* as_collider(Component& c) const;
+    enum class Kind : std::uint8_t { unknown, other, body, collider };
+    Kind kind_of(const Component& c) const;
 
     template <class T> struct Table {
         struct Entry {
@@ -146,6 +153,7 @@ private:
     std::vector<RaycastHit> ray_hits_;
     std::vector<OverlapHit> overlap_hits_;
     std::vector<ContactPoint> flipped_;
+    mutable std::vector<Kind> kinds_; // by registered type id
 };
 
 } // namespace hc

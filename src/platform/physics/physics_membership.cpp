@@ -29,19 +29,37 @@ float usable_mass(const Rigidbody& rb) {
 Rigidbody* Physics::find_home(const Collider& c, const Rigidbody* skip) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
         for (const auto& comp : t->game_object().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != skip && rb->live_.id)
+            if (Rigidbody* rb = as_body(*comp); rb && rb != skip && rb->live_.id)
                 return rb;
     return nullptr;
 }
 
+namespace {
+
+// The pose of `t` in the frame of its ancestor `body`, from the local poses between them (as
+// the transforms compose their world poses). Unlike the difference of two world poses it does
+// not depend on where the body stands: a body that moved or turned does not make its parts
+// look moved by a rounding error, which would rebuild its shape every step.
+Pose pose_below(const Transform& body, const Transform& t) {
+    if (&t == &body)
+        return Pose{};
+    const Transform& parent = *t.parent();
+    const Pose above = pose_below(body, parent);
+    return {above.position + above.rotation * scale(parent.lossy_scale(), t.local_position()),
+            (above.rotation * t.local_rotation()).normalized()};
+}
+
+} // namespace
+
 Pose Physics::collider_pose(const Collider& c) const {
-    const Pose world = object_pose(c.transform());
     const Rigidbody* b = c.live_.body;
     if (!b)
-        return world;
+        return object_pose(c.transform());
     if (&b->game_object() == &c.game_object())
         return Pose{};
-    return compose(inverse(object_pose(b->transform())), world);
+    if (c.transform().is_child_of(b->transform()))
+        return pose_below(b->transform(), c.transform());
+    return compose(inverse(object_pose(b->transform())), object_pose(c.transform()));
 }
 
 void Physics::add_collider(Collider& c) {
@@ -152,10 +170,10 @@ void Physics::adopt(GameObject& o, Rigidbody& body) {
         return;
     const auto& comps = o.components();
     for (const auto& comp : comps)
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != &body && rb->live_.id)
+        if (Rigidbody* rb = as_body(*comp); rb && rb != &body && rb->live_.id)
             return; // that object's colliders belong to its own (first) body
     for (const auto& comp : comps)
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->live_.id)
+        if (Collider* c = as_collider(*comp); c && c->live_.id)
             attach(*c, &body);
     for (Transform* child : o.transform().children())
         adopt(child->game_object(), body);
