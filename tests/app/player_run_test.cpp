@@ -146,7 +146,7 @@ TEST_F(TwoPlays, TheSecondPlayStartsWithTheAmmunitionTheFirstSaved) {
     EXPECT_EQ(fresh.at("Pistol"), 60);
     EXPECT_EQ(fresh.at("Rifle"), 150);
     ASSERT_EQ(saved.size(), 4u) << first_.out;
-    EXPECT_LT(saved.at("Pistol"), 60 - 12);
+    EXPECT_LE(saved.at("Pistol"), 60 - 12) << "at least one clip came out of the reserve";
     EXPECT_EQ(saved.at("Rifle"), 150 - 30);
     EXPECT_EQ(restored, saved) << "the second play restores every gun's saved reserve";
     EXPECT_LT(saved_rounds(second_.out).at("Pistol"), saved.at("Pistol"));

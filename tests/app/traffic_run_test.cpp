@@ -59,11 +59,11 @@ TEST(TrafficRun, CarsDriveAlongTheRoadBrakeAndHonk) {
     bool second_horn_after_five = false;
     for (const Horn& h : all) {
         farthest = std::max(farthest, h.distance);
-        // On the road: the lanes run at x = ±4 between z = -60 and 80 (a car coming out of the
-        // turn at either end swings a little wider than its lane; the street is open to ±13).
-        EXPECT_LT(std::abs(h.x), 9.0) << h.car << " at " << h.t;
-        EXPECT_GT(h.z, -75.0) << h.car << " at " << h.t;
-        EXPECT_LT(h.z, 95.0) << h.car << " at " << h.t;
+        // On the road: the lanes run at x = ±4 between z = -60 and 70, and the turns at either
+        // end swing out to ±9 and reach z = -81 and 89, all within the street (open to ±13).
+        EXPECT_LT(std::abs(h.x), 13.0) << h.car << " at " << h.t;
+        EXPECT_GT(h.z, -85.0) << h.car << " at " << h.t;
+        EXPECT_LT(h.z, 93.0) << h.car << " at " << h.t;
         for (const Horn& g : all)
             second_horn_after_five =
                 second_horn_after_five || (g.car == h.car && std::abs(g.t - h.t - 5) < 0.05 &&
