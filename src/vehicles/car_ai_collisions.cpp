@@ -15,6 +15,10 @@ namespace hc {
 
 namespace {
 constexpr float kPlayerHitsCar = 5, kCarHitsCar = 10, kBuildingHit = 10;
+// Below this closing speed a contact is a touch, not a crash. Cars resting against each other
+// (a queue behind a braking car) lose and regain contact every few frames; were each of those
+// a crash, the queue would blow itself up in seconds.
+constexpr float kCrashSpeed = 2;
 
 // A car's colliders sit two levels below its root: the car component is on the collider's
 // parent's parent, or the root when the hierarchy is shallower.
@@ -28,7 +32,7 @@ main_car_ai_script* car_of(Collider& c) {
 } // namespace
 
 void main_car_ai_script::on_collision_enter(const Collision& c) {
-    if (!c.collider || exploded())
+    if (!c.collider || exploded() || c.relative_velocity.magnitude() < kCrashSpeed)
         return;
     const GameObject& other = c.game_object();
     const bool car = other.compare_tag("AI_Cars") || other.compare_tag("Five_Star");

@@ -45,6 +45,9 @@ void main_car_ai_script::lose_health(float amount) {
 }
 
 void main_car_ai_script::Explode() {
+    if (!explode_once)
+        return; // once per life, however it is asked for
+    explode_once = false;
     if (Rigidbody* rb = car_rigidbody.get())
         rb->set_kinematic(true);
     wreck();

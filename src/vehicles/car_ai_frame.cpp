@@ -28,7 +28,8 @@ void main_car_ai_script::late_update() {
         return;
     }
     if (pause_once) {
-        if (rb)
+        // A wreck has no colliders left to stand on: it stays kinematic until it is cleared.
+        if (rb && !exploded())
             rb->set_kinematic(false);
         pause_once = false;
     }
@@ -58,7 +59,6 @@ void main_car_ai_script::damage_step() {
             smoke->set_active(true);
         car_health_smoke_bool = false;
     } else if (Car_health <= 0 && explode_once) {
-        explode_once = false;
         Explode();
     }
 }

@@ -1,8 +1,11 @@
 // A police car hunts the player: it drives straight at him, brakes (and honks) when he stands
 // in front of its sensor, and once it has stopped near him its officer opens the door, steps
-// out beside it and fights. The empty car is removed once the camera has left it far behind;
-// when the player is revived the police hunting him give up, cars and all.
+// out beside it and fights. The empty car is removed once the camera has left it far behind.
+// The hunt ends with the wanted level: at zero stars a car with its officer still inside stops
+// and is removed once out of sight; when the player is revived the police hunting him are gone.
 
+#include "game_services/game_service.hpp"
+#include "game_services/wanted_level.hpp"
 #include "npc/ai_types.hpp"
 #include "npc/enemy_subscribe.hpp"
 #include "platform/animation/animator.hpp"
@@ -29,6 +32,13 @@ constexpr float kStopNear = 10, kStopFar = 60;
 constexpr float kStoppedSpeed = 1;
 // The door swings open to 45 degrees at 300 degrees a second; the officer walks at 3 m/s.
 constexpr float kDoorOpen = 45, kDoorSpeed = 300, kOfficerSpeed = 3;
+// Whether the camera's view holds the car's place (a box of a car's size around it).
+bool seen_from(const Camera* c, Vec3 at) {
+    if (!c)
+        return false;
+    const Vec3 half{2, 1, 2};
+    return Camera::test_planes_aabb(c->frustum_planes(), Bounds{at - half, at + half});
+}
 } // namespace
 
 void main_car_ai_script::police_mode(float dt) {
@@ -38,14 +48,21 @@ void main_car_ai_script::police_mode(float dt) {
         scene().destroy(game_object());
         return;
     }
+    const Camera* c = cam.get();
+    const bool far = c && distance(c->transform().position(), transform().position()) >
+                              static_cast<float>(radius_to_destroy_vehicle);
     if (not_more_police) {
-        const Camera* c = cam.get();
-        if (five_star && c &&
-            distance(c->transform().position(), transform().position()) >
-                static_cast<float>(radius_to_destroy_vehicle)) {
+        if (five_star && far)
             scene().destroy(game_object());
-            return;
-        }
+        return;
+    }
+    if (five_star && game_service<WantedLevel>(scene()).stars() == 0) {
+        // Nobody is wanted any more: the car stops hunting and leaves once nobody sees it go.
+        isbrake = true;
+        if (far || !seen_from(c, transform().position()))
+            scene().destroy(game_object());
+        else
+            force_model(dt);
         return;
     }
     const Transform* player = target.get();
