@@ -192,8 +192,9 @@ def wanted_and_revival(t0):
     events += stick(t + 85.0, v=1.0)
     events += stick(t + 100.0)
     # The police take a while to close in, longer when the health was raised in the store: the
-    # window runs well past the fall of a second play.
-    for i in range(40):
+    # window runs well past the fall of a second play, and on into the traffic step should the
+    # player have wandered out of the police's sight.
+    for i in range(60):
         when = t + 100.0 + i
         events += [at(when, click="Decline health video"),
                    at(when + 0.5, click="Revive for cash")]
