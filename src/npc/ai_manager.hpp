@@ -4,7 +4,8 @@
 // manager (cars ahead of and behind the view, walkers in and out of view, police out of view
 // while the player is wanted), within the quality level's caps.
 // Crimes raise a wanted level of up to five stars that falls back to zero when its time runs
-// out; while it is above zero the police chain brings officers (soldiers at five stars).
+// out; while it is above zero the police chain brings officers (soldiers at five stars), and
+// from three stars police cars that hunt the player.
 // Sources: ai_manager.cpp (registration, pools, start), ai_manager_routines.cpp (the routine
 // chains), ai_manager_placement.cpp (placing one object on a node), ai_manager_wanted.cpp
 // (crimes, the stars and their decay).

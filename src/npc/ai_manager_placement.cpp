@@ -183,8 +183,9 @@ void AI_Manager::bring_police_car() {
             continue;
         if (node_blocked(node->transform(), radius_avoid_near_obstacle, mask_for_near_cars))
             continue;
-        Create_police_cars_smartly(node->transform());
+        // Set first: the police chain the new car starts runs its first pass at once.
         next_police_car_at_ = now + kPoliceCarInterval;
+        Create_police_cars_smartly(node->transform());
         break;
     }
     police_car_nodes_.clear();

@@ -186,9 +186,9 @@ def wanted_and_revival(t0):
               at(t + 73.0, axis="Mouse X", value=0.1),
               at(t + 74.3, let_go="Laser button"), at(t + 74.3, axis="Mouse X", value=0.0),
               at(t + 75.5, click="Watch for full stamina"),
-              at(t + 81.0, hold="Laser button"), at(t + 81.0, axis="Mouse X", value=-0.3),
-              at(t + 85.5, let_go="Laser button"), at(t + 85.5, axis="Mouse X", value=0.0),
-              at(t + 86.5, click="Watch for full stamina")]
+              at(t + 79.0, hold="Laser button"), at(t + 79.0, axis="Mouse X", value=-0.3),
+              at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
+              at(t + 84.5, click="Watch for full stamina")]
     events += stick(t + 85.0, v=1.0)
     events += stick(t + 100.0)
     # The police take a while to close in, longer when the health was raised in the store: the
