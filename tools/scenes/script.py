@@ -190,7 +190,7 @@ def wanted_and_revival(t0):
               at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
               at(t + 84.5, click="Watch for full stamina")]
     events += stick(t + 85.0, v=1.0)
-    events += stick(t + 100.0)
+    events += stick(t + 93.0)
     # The police take a while to close in, longer when the health was raised in the store: the
     # window runs well past the fall of a second play, and on into the traffic step should the
     # player have wandered out of the police's sight.
