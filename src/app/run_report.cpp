@@ -235,10 +235,23 @@ std::string RunReport::wanted_line() const {
            " by cash, " + std::to_string(by_advert) + " by advert";
 }
 
+// "cars: 2 exploded (1 police car), 2 wrecks cleared"
+std::string RunReport::crashes_line() const {
+    std::int64_t police = 0;
+    for (const LoggedEvent& e : log_.events())
+        if (e.type == "explosion")
+            for (const auto& [key, value] : e.fields)
+                if (const auto* b = std::get_if<bool>(&value); key == "police" && b && *b)
+                    ++police;
+    return "cars: " + std::to_string(count("explosion")) + " exploded (" + std::to_string(police) +
+           " police " + (police == 1 ? "car" : "cars") + "), " +
+           std::to_string(count("car_wrecked")) + " wrecks cleared";
+}
+
 std::vector<std::string> RunReport::summary_lines() const {
     const auto all = totals();
     if (all.empty())
-        return {wanted_line()};
+        return {wanted_line(), crashes_line()};
     std::string line = "events:";
     for (const auto& [type, total] : all) {
         line += " " + type + " " + std::to_string(total.count);
@@ -247,7 +260,7 @@ std::vector<std::string> RunReport::summary_lines() const {
         line += ',';
     }
     line.pop_back();
-    std::vector<std::string> out{line, wanted_line()};
+    std::vector<std::string> out{line, wanted_line(), crashes_line()};
     if (std::string v = vehicles_line(); !v.empty())
         out.push_back(std::move(v));
     return out;

@@ -51,6 +51,7 @@ private:
     std::map<std::string, Total, std::less<>> totals() const;
     std::string wanted_line() const;
     std::string vehicles_line() const;
+    std::string crashes_line() const;
 
     const EventLog& log_;
     std::vector<Sample> samples_;

@@ -35,7 +35,7 @@ public:
     bool is_car(const GameObject& o) const override { return car_of(o) != nullptr; }
     void car_health_add(GameObject& car, float amount) override {
         if (main_car_ai_script* c = car_of(car))
-            c->Car_health += amount;
+            c->lose_health(-amount);
     }
     std::optional<float> car_health(const GameObject& car) const override {
         if (const main_car_ai_script* c = car_of(car))
