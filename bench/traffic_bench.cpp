@@ -161,8 +161,10 @@ BENCHMARK(BM_TrafficGameSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 // ---- the stress city ----
 
 // Ring roads on a grid, each wide enough for a car at city speed and holding 15 cars far
-// enough apart that none brakes for the one ahead.
-constexpr int kRingColumns = 5, kRingRows = 4, kRings = kRingColumns * kRingRows;
+// enough apart that none brakes for the one ahead. The city grows with its traffic (one ring
+// for every 15 cars), so 300 cars meet each other as often as 75 do and `scaling` reads what
+// four times the cars cost, not a denser city.
+constexpr int kRingColumns = 5;
 constexpr float kRingRadius = 40, kRingPitch = 100;
 constexpr int kNodesPerRing = 50, kCarsPerRing = 15;
 
@@ -170,11 +172,17 @@ std::string number(float v) {
     return std::to_string(v);
 }
 
-std::string stress_scene() {
+int rings_for(int cars) {
+    return (cars + kCarsPerRing - 1) / kCarsPerRing;
+}
+
+std::string stress_scene(int ring_count) {
     std::string rings;
-    for (int r = 0; r < kRings; ++r) {
+    const int rows = (ring_count + kRingColumns - 1) / kRingColumns;
+    for (int r = 0; r < ring_count; ++r) {
         const float cx = (static_cast<float>(r % kRingColumns) - 2) * kRingPitch;
-        const float cz = (static_cast<float>(r / kRingColumns) - 1.5f) * kRingPitch;
+        const float cz =
+            (static_cast<float>(r / kRingColumns) - static_cast<float>(rows - 1) / 2) * kRingPitch;
         std::string nodes;
         for (int k = 0; k < kNodesPerRing; ++k) {
             const float a = 2 * hc::kPi * static_cast<float>(k) / kNodesPerRing;
@@ -199,8 +207,8 @@ std::string stress_scene() {
             {"type": "Rigidbody", "fields": {"mass": 600.0, "drag": 0.2, "angular_drag": 2.0}},
             {"type": "AudioSource", "fields": {"play_on_awake": false, "loop": false}},
             {"type": "main_car_ai_script", "fields": {
-                "horsepower": 500.0, "steering": 50.0, "tireGrip": 60.0,
-                "player_horse_power": 1400.0, "player_steering": 60.0, "player_tire_grip": 70.0,
+                "horsepower": 370.0, "steering": 50.0, "tireGrip": 1500.0,
+                "player_horse_power": 1400.0, "player_steering": 60.0, "player_tire_grip": 1600.0,
                 "car_audio_source": "#car", "car_horn": "car_horn", "main_body_collider": "#shell",
                 "Body": "#body", "Wheel_Meshes": "#meshes", "Wheel_Colliders": "#wheels",
                 "Exploded_objects_parent": "#wreck", "Sensor_collider": "#sensor",
@@ -265,7 +273,8 @@ void BM_TrafficStressCity(benchmark::State& state) {
     options.data_dir = folder.path();
     auto runtime = hc::make_headless_runtime(options);
     hc::Scene& scene = runtime->scene();
-    hc::load_scene_text(scene, stress_scene(), "stress.json", "Stress");
+    const int ring_count = rings_for(n);
+    hc::load_scene_text(scene, stress_scene(ring_count), "stress.json", "Stress");
     const hc::GameObject& original = *scene.find_path("/Car");
     std::vector<hc::GameObject*> cars;
     for (int i = 0; i < n; ++i) {
@@ -276,8 +285,8 @@ void BM_TrafficStressCity(benchmark::State& state) {
     runtime->frame(); // their start-up sends them to the pool
     const std::vector<hc::Transform*> rings = scene.find_path("/Rings")->transform().children();
     for (int i = 0; i < n; ++i) {
-        hc::Transform& ring = *rings[static_cast<std::size_t>(i % kRings)];
-        const int slot = i / kRings;
+        hc::Transform& ring = *rings[static_cast<std::size_t>(i % ring_count)];
+        const int slot = i / ring_count;
         const auto node = static_cast<std::int32_t>(slot * kNodesPerRing / kCarsPerRing);
         hc::GameObject& car = *cars[static_cast<std::size_t>(i)];
         auto& script = *car.get_component<hc::main_car_ai_script>();
@@ -298,12 +307,6 @@ void BM_TrafficStressCity(benchmark::State& state) {
         state.counters["bare_scaling"] = frames.bare_us / fewer.bare_us;
     }
 }
-BENCHMARK(BM_TrafficStressCity)
-    ->Arg(20)
-    ->Arg(75)
-    ->Arg(150)
-    ->Arg(300)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_TrafficStressCity)->Arg(75)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The wanted level's cost: a frame of the game scene at five stars (officers and soldiers
-// brought on foot, fighting the player, the police chains running, the level counting down)
+// brought on foot, police cars hunting the player and their officers getting out to fight, the
+// police chains running, the level counting down)
 // against a frame of the same run at zero stars with the same population of walkers (the player
 // stands and fires his gun at five stars).
 // `ratio` is the five-star frame over the zero-star frame.
@@ -91,6 +92,7 @@ void BM_WantedFiveStarsFrame(benchmark::State& state) {
     state.counters["stars"] = wanted.stars();
     state.counters["police_on_foot"] =
         hc::AI_Manager::active_count(manager->all_ai_police_characters_spawned);
+    state.counters["police_cars"] = manager->live_police_cars();
     state.counters["zero_star_us"] = zero * 1e6;
     state.counters["five_star_us"] = five * 1e6;
     state.counters["ratio"] = zero > 0 ? five / zero : 0;

@@ -7,11 +7,15 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/runtime.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/kits/bike_controller.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "player/player_tps_controller.hpp"
 #include "state/game_state.hpp"
 #include "state/save_playerpref.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace hc {
@@ -68,6 +72,16 @@ void write_value(JsonOut& out, const EventValue& v) {
         v);
 }
 
+// The player's speed: his bike's, his car's body's, or his own body's on foot.
+float player_speed(const Player_Tps_Controller& p) {
+    const GameObject* vehicle = p.vehicle_ridden();
+    if (vehicle)
+        if (const BikeController* bike = vehicle->get_component<BikeController>())
+            return std::abs(bike->speed());
+    const Rigidbody* body = vehicle ? vehicle->get_component<Rigidbody>() : p.rb.get();
+    return body ? body->velocity().magnitude() : 0.0f;
+}
+
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
         return std::numeric_limits<std::int64_t>::max();
@@ -104,6 +118,9 @@ void RunReport::observe(Runtime& runtime) {
             s.position = p->transform().position();
             s.health = p->health.player_health;
             s.stamina = p->stamina.player_stamina;
+            s.speed = player_speed(*p);
+            if (const GameObject* v = p->vehicle_ridden())
+                s.vehicle = v->name();
         }
         const Scene& scene = runtime.scene();
         s.walkers = active_with_tags(scene, kWalkerTags);
@@ -143,6 +160,7 @@ std::string RunReport::json() const {
                 out.null();
             else
                 out.string(s.vehicle);
+            out.key("speed").real(s.speed, 2);
             out.end_object();
         } else {
             out.null();
@@ -217,10 +235,23 @@ std::string RunReport::wanted_line() const {
            " by cash, " + std::to_string(by_advert) + " by advert";
 }
 
+// "cars: 2 exploded (1 police car), 2 wrecks cleared"
+std::string RunReport::crashes_line() const {
+    std::int64_t police = 0;
+    for (const LoggedEvent& e : log_.events())
+        if (e.type == "explosion")
+            for (const auto& [key, value] : e.fields)
+                if (const auto* b = std::get_if<bool>(&value); key == "police" && b && *b)
+                    ++police;
+    return "cars: " + std::to_string(count("explosion")) + " exploded (" + std::to_string(police) +
+           " police " + (police == 1 ? "car" : "cars") + "), " +
+           std::to_string(count("car_wrecked")) + " wrecks cleared";
+}
+
 std::vector<std::string> RunReport::summary_lines() const {
     const auto all = totals();
     if (all.empty())
-        return {wanted_line()};
+        return {wanted_line(), crashes_line()};
     std::string line = "events:";
     for (const auto& [type, total] : all) {
         line += " " + type + " " + std::to_string(total.count);
@@ -229,7 +260,41 @@ std::vector<std::string> RunReport::summary_lines() const {
         line += ',';
     }
     line.pop_back();
-    return {line, wanted_line()};
+    std::vector<std::string> out{line, wanted_line(), crashes_line()};
+    if (std::string v = vehicles_line(); !v.empty())
+        out.push_back(std::move(v));
+    return out;
+}
+
+// "vehicles: 1 car taken (1 driver pulled out), 1 left; 1 bike taken, 1 left; top speed
+// 12.3 m/s in Red car(Clone)"; empty when the player took none.
+std::string RunReport::vehicles_line() const {
+    std::int64_t evicted = 0;
+    for (const LoggedEvent& e : log_.events())
+        if (e.type == "car_taken")
+            for (const auto& [key, value] : e.fields)
+                if (const auto* b = std::get_if<bool>(&value); key == "driver_evicted" && b && *b)
+                    ++evicted;
+    const std::int64_t cars = count("car_taken"), bikes = count("bike_taken");
+    if (cars == 0 && bikes == 0)
+        return {};
+    float top = 0;
+    std::string fastest;
+    for (const Sample& s : samples_)
+        if (!s.vehicle.empty() && s.speed > top) {
+            top = s.speed;
+            fastest = s.vehicle;
+        }
+    char speed[32];
+    std::snprintf(speed, sizeof speed, "%.1f", static_cast<double>(top));
+    std::string line =
+        "vehicles: " + std::to_string(cars) + " car" + (cars == 1 ? "" : "s") + " taken (" +
+        std::to_string(evicted) + " driver" + (evicted == 1 ? "" : "s") + " pulled out), " +
+        std::to_string(count("car_left")) + " left; " + std::to_string(bikes) + " bike" +
+        (bikes == 1 ? "" : "s") + " taken, " + std::to_string(count("bike_left")) + " left";
+    if (!fastest.empty())
+        line += "; top speed " + std::string(speed) + " m/s in " + fastest;
+    return line;
 }
 
 } // namespace hc

@@ -25,6 +25,7 @@ public:
         float health = 0;
         float stamina = 0;
         std::string vehicle; // empty: on foot
+        float speed = 0;     // m/s, the vehicle's while in one
         std::int32_t walkers = 0, police = 0, cars = 0;
         std::int32_t wanted = 0;                          // stars
         std::int32_t police_on_foot = 0, police_cars = 0; // brought by the wanted level
@@ -49,6 +50,8 @@ private:
     };
     std::map<std::string, Total, std::less<>> totals() const;
     std::string wanted_line() const;
+    std::string vehicles_line() const;
+    std::string crashes_line() const;
 
     const EventLog& log_;
     std::vector<Sample> samples_;

@@ -4,7 +4,8 @@
 // manager (cars ahead of and behind the view, walkers in and out of view, police out of view
 // while the player is wanted), within the quality level's caps.
 // Crimes raise a wanted level of up to five stars that falls back to zero when its time runs
-// out; while it is above zero the police chain brings officers (soldiers at five stars).
+// out; while it is above zero the police chain brings officers (soldiers at five stars), and
+// from three stars police cars that hunt the player.
 // Sources: ai_manager.cpp (registration, pools, start), ai_manager_routines.cpp (the routine
 // chains), ai_manager_placement.cpp (placing one object on a node), ai_manager_wanted.cpp
 // (crimes, the stars and their decay).
@@ -111,6 +112,11 @@ public:
     void Create_humans_intelligently(Transform& current_node);
     void Create_police_man_intelligently(Transform& current_node);
     void Create_police_cars_smartly(Transform& current_node);
+    // At three stars or more, a police car now and then on a road node out of view, far
+    // enough from the player to drive up to him (Create_police_cars_smartly caps the count).
+    void bring_police_car();
+    // Police cars made and still in the scene (a removed one frees its place).
+    std::int32_t live_police_cars();
 
     // The placement cap: `own` is the kind's counter, `limit` its bound.
     static bool within_caps(std::int32_t own, std::int32_t limit, std::int32_t total);
@@ -132,6 +138,9 @@ private:
     void set_level(five_star_police level);
     void start_police_chain();
     std::vector<Collider*> scratch_;
+    std::vector<Collider*> police_car_nodes_;
+    std::vector<Ref<GameObject>> police_cars_made_;
+    float next_police_car_at_ = 0;
     // Chains of "Update_police_ai" alive now: one more per rise, at most one per star.
     std::int32_t police_chains_ = 0;
 };

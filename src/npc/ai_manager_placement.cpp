@@ -8,6 +8,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/random.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/time.hpp"
 #include "platform/core/transform.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -21,6 +22,10 @@ std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
     return s > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                         : static_cast<std::int32_t>(s);
 }
+
+// A police car starts at least this far from the player, and the next comes this much later.
+constexpr float kPoliceCarLeastDistance = 30;
+constexpr float kPoliceCarInterval = 8;
 
 // Where a placed walker or car starts: the node's path and its index on it.
 template <class Placed> void put_on_node(Placed& placed, Transform& node) {
@@ -142,14 +147,48 @@ void AI_Manager::Create_police_cars_smartly(Transform& current_node) {
         return;
     const std::int32_t limit = level == 3 ? 3 : (level == 4 ? 5 : 6);
     const GameObject* first = police_cars_ai.empty() ? nullptr : police_cars_ai.front().get();
+    count_police_active_cars = live_police_cars();
     if (count_police_active_cars < limit && first) {
         GameObject& car = scene().instantiate(*first, current_node.position(), Quat{});
         cop_car = car;
+        police_cars_made_.emplace_back(car);
         game_service<TrafficCars>(scene()).make_police_car(car);
         count_police_active_cars += 1;
         start_police_chain();
     }
     once = true;
+}
+
+std::int32_t AI_Manager::live_police_cars() {
+    std::erase_if(police_cars_made_, [](const Ref<GameObject>& car) {
+        const GameObject* g = car.get();
+        return !g || !g->active_self();
+    });
+    return static_cast<std::int32_t>(police_cars_made_.size());
+}
+
+void AI_Manager::bring_police_car() {
+    if (stars() < 3 || police_cars_ai.empty() || !police_cars_ai.front())
+        return;
+    const float now = time().time();
+    if (now < next_police_car_at_)
+        return;
+    const GameObject* player = Player.get();
+    const Vec3 near = player ? player->transform().position() : transform().position();
+    find_nodes(static_cast<float>(radius_for_creating_ai_cars),
+               mask_for_forward_path | mask_for_backward_path, police_car_nodes_);
+    for (Collider* node : police_car_nodes_) {
+        if (!node || in_view(*node) ||
+            distance(node->transform().position(), near) < kPoliceCarLeastDistance)
+            continue;
+        if (node_blocked(node->transform(), radius_avoid_near_obstacle, mask_for_near_cars))
+            continue;
+        // Set first: the police chain the new car starts runs its first pass at once.
+        next_police_car_at_ = now + kPoliceCarInterval;
+        Create_police_cars_smartly(node->transform());
+        break;
+    }
+    police_car_nodes_.clear();
 }
 
 } // namespace hc

@@ -137,6 +137,7 @@ Routine AI_Manager::Update_police_ai() {
         }
     }
     human_ai_path_nodes.clear();
+    bring_police_car();
     const std::int32_t level = stars();
     if (level == 1 || level == 2) {
         co_await wait(5);

@@ -8,6 +8,7 @@
 #include "npc/enemy_subscribe.hpp"
 #include "npc/generic_health_system.hpp"
 #include "npc/ragdoll_helper.hpp"
+#include "npc/rekind_by_tag.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/transform.hpp"
@@ -39,18 +40,6 @@ constexpr std::array<HitRow, 3> kHitRows{{
     {18, 15, true, true},
     {30, 30, true, true},
     {kUnlimited, 100, false, false},
-}};
-
-struct Rekind {
-    std::string_view tag;
-    AI_Types kind;
-    AI_Behaviour_Actions action;
-};
-constexpr std::array<Rekind, 4> kRekinds{{
-    {"Enemy_Civilian", AI_Types::Civilian_AI, AI_Behaviour_Actions::Fear_and_run},
-    {"Enemy_Police", AI_Types::Police_AI, AI_Behaviour_Actions::Melee_Fight_and_shooting},
-    {"Enemy_Gangster", AI_Types::Gangster_AI, AI_Behaviour_Actions::Melee_Fight_and_shooting},
-    {"Enemy_Army", AI_Types::Army_AI, AI_Behaviour_Actions::Melee_Fight_and_shooting},
 }};
 
 const HitRow& row_for(float speed) {
@@ -108,11 +97,7 @@ void RagdollHelper::knocked_by_character_hit(const Collision& c, float speed) {
     if (other_tag == "Player" && row.body_reaction) {
         e->which_action_behaviour_should_perform_next(&c.collider->game_object(), kBodyRadius);
     } else if (car) {
-        for (const Rekind& k : kRekinds)
-            if (game_object().tag() == k.tag) {
-                e->types_of_ai = k.kind;
-                e->ai_behaviour_action = k.action;
-            }
+        rekind_by_tag(*e);
         GameObject& car_object = car_of(*c.collider, row.car_from_parent);
         if (GameObject* driver = game_service<CarDamage>(scene()).driver(car_object))
             e->which_action_behaviour_should_perform_next(driver, kCarRadius);

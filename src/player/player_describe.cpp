@@ -203,6 +203,23 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
         HC_FIELD(g, cache_rigidbody_trigger_kick_car_object);
         HC_FIELD(g, car_ai_get_components);
         HC_FIELD(g, bike_number);
+        HC_FIELD(g, go_towards_car_door);
+        HC_FIELD(g, car_door_open_smoothness);
+        HC_FIELD(g, car_door_close_smoothness);
+        HC_FIELD(g, get_out_of_car);
+        HC_FIELD(g, close_door_outing_car);
+        HC_FIELD(g, car_exit_btn);
+        HC_FIELD(g, bike_exit_btn);
+        HC_FIELD(g, near_bullet_sound);
+        HC_FIELD(g, drive_car_ui);
+        HC_FIELD(g, player_control_ui);
+        HC_FIELD(g, bike_ui);
+        HC_FIELD(g, car_door_audio_source);
+        HC_FIELD(g, car_door_open_sound);
+        HC_FIELD(g, car_door_close_sound);
+        HC_FIELD(g, Bikes);
+        HC_FIELD(g, bike_camera);
+        HC_FIELD(g, MyMesh);
     }
     b.field("gun_active_check", &P::gun_active_check);
     b.field("pause_once", &P::pause_once);
@@ -271,6 +288,7 @@ void Player_Tps_Controller::describe(TypeBuilder<Player_Tps_Controller>& b) {
     describe_stamina_messages(b);
     describe_powers_messages(b);
     describe_melee_messages(b);
+    describe_vehicle_messages(b);
     // Market.
     b.field("price_combo_2", &P::price_combo_2);
     b.field("price_combo_3", &P::price_combo_3);

@@ -16,5 +16,6 @@ void describe_melee_blow_messages(TypeBuilder<Player_Tps_Controller>& b); // pla
 void describe_market_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_market.cpp
 void describe_store_messages(TypeBuilder<Player_Tps_Controller>& b);      // player_store.cpp
 void describe_health_messages(TypeBuilder<Player_Tps_Controller>& b);     // player_health.cpp
+void describe_vehicle_messages(TypeBuilder<Player_Tps_Controller>& b);    // player_car_entry.cpp
 
 } // namespace hc

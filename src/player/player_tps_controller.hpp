@@ -192,17 +192,34 @@ public:
     };
     Powers powers;
 
-    // Cars and bikes: the seat walked into, driving, riding.
+    // Cars and bikes: the seat walked into, taking and leaving a car, riding a bike.
     struct Vehicle {
-        bool Drive = false;
-        bool Biking = false;
-        bool isenter = false;
-        Ref<GameObject> car_drive_btn, bike_drive_btn, kick_btn;
+        bool Drive = false;   // a car sequence runs or the player drives
+        bool Biking = false;  // the player rides a bike
+        bool isenter = false; // left a car: no Drive button until the seat trigger is left
+        // The phases of the car sequences (player_car_entry.cpp, player_car_exit.cpp).
+        bool go_towards_car_door = false;
+        bool car_door_open_smoothness = false, car_door_close_smoothness = false;
+        bool get_out_of_car = false, close_door_outing_car = false;
+        Ref<GameObject> car_drive_btn, car_exit_btn, bike_drive_btn, bike_exit_btn, kick_btn;
         Ref<GameObject> object_that_hit;
         Ref<Transform> trigger_object_hitting_car;
         Ref<Rigidbody> cache_rigidbody_trigger_kick_car_object;
-        Ref<GameObject> car_ai_get_components; // the car whose seat trigger the player left
-        std::int32_t bike_number = 0;
+        // The car being entered or driven; on foot, the car whose seat trigger was left last.
+        Ref<GameObject> car_ai_get_components;
+        Ref<GameObject> near_bullet_sound; // the ambient gunfire, off while in a vehicle
+        Ref<GameObject> drive_car_ui, player_control_ui, bike_ui;
+        Ref<AudioSource> car_door_audio_source;
+        AssetRef<AudioClip> car_door_open_sound, car_door_close_sound;
+        std::vector<Ref<Transform>> Bikes; // each with a bike controller and a body
+        std::int32_t bike_number = 0;      // the bike whose seat trigger the player entered
+        Ref<GameObject> bike_camera;
+        Ref<GameObject> MyMesh; // the visible body, hidden while riding
+        // Run-time: the taken car's obstacle, seat, driver, door and the spot beside the door.
+        Ref<NavMeshObstacle> object_hit_obstacle_car_ai;
+        Ref<Transform> sit_place, car_door, target;
+        Ref<GameObject> driver;
+        bool driver_evicted = false; // this entry pulled a driver out
     };
     Vehicle vehicle;
 
@@ -294,7 +311,6 @@ public:
     void menu();
     void wait_menu();
     void RateUs();
-    // Features of their own that the control routine reaches (player_later_features.cpp).
     // ---- super powers (player_powers.cpp) ----
     void flash_affect(); // every frame of flash running: the slow motion and the sweep
     void Laser_Ray();    // every frame the laser fires: the beams and what they burn
@@ -304,9 +320,38 @@ public:
     void laser_btn_up();
     // Flash running ended (the control loop's return to normal movement).
     void flash_ended();
-    void vehicle_step(); // vehicles: doors and seating while Drive is set
+
+    // ---- cars and bikes (player_car_entry.cpp, player_car_exit.cpp, player_bike.cpp) ----
+    void drive_car(); // the Drive button
+    void car_drive_door_functionality(GameObject& trigger);
+    void car_door_functionality_when_needed();
+    void open_door_only_when_there_is_Car(); // cancels the car sequence: walking again
+    void Open_car_door();
+    // Animation events of the enter and exit animations.
+    void door_open_event();
+    void door_roll_event();
+    void out_of_car();
+    void out_car_door_close();
+    void Exit_car(); // the car's exit button
+    Routine Reset_Player();
     // The car the player sits in blew up: out at once, walking again.
     void player_things_recover_after_blast();
+    void drive_bike();   // the Ride button
+    void exit_bike();    // the bike's exit button
+    void vehicle_step(); // every frame while vehicle.Drive is set: doors, seating, leaving
+    // The car or bike the player sits in or on; null on foot.
+    const GameObject* vehicle_ridden() const;
+    // The vehicle step's phases, in their order.
+    void walk_to_car_door(float dt);
+    void open_car_door_step(float dt);
+    void close_car_door_step(float dt);
+    void get_out_of_car_step(float dt);
+    void close_door_after_getting_out_step(float dt);
+    // Whether the taken car is still there (its door and the door's parent active).
+    bool car_still_there() const;
+    void evict_driver(GameObject& d);
+    // Back on foot beside the car at once (the blast, a car gone while getting out).
+    void leave_car_at_once();
 
     // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
     void selected_gun_animation(const std::string& name, bool on);

@@ -63,9 +63,12 @@ void Player_Tps_Controller::on_trigger_exit(Collider& other) {
     if (hit.compare_tag("car_sit_trigger")) {
         log::info("Exit enter");
         set_active(vehicle.car_drive_btn, false);
-        GameObject& car = hit.transform().root().game_object();
-        vehicle.car_ai_get_components =
-            game_service<CarDamage>(scene()).is_car(car) ? &car : nullptr;
+        // Driving past another car's seat keeps the car in hand.
+        if (!vehicle.Drive) {
+            GameObject& car = hit.transform().root().game_object();
+            vehicle.car_ai_get_components =
+                game_service<CarDamage>(scene()).is_car(car) ? &car : nullptr;
+        }
         vehicle.isenter = false;
     }
     if (hit.compare_tag("bike_sit_trigger"))

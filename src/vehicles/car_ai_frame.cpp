@@ -28,11 +28,14 @@ void main_car_ai_script::late_update() {
         return;
     }
     if (pause_once) {
-        if (rb)
+        // A wreck has no colliders left to stand on: it stays kinematic until it is cleared.
+        if (rb && !exploded())
             rb->set_kinematic(false);
         pause_once = false;
     }
     damage_step();
+    if (exploded())
+        return; // a wreck waits for its clean-up where it lies
     count_contacts();
 
     const float dt = time().delta_time();
@@ -44,7 +47,7 @@ void main_car_ai_script::late_update() {
         inputY = 0;
         force_model(dt);
     } else if (police_car) {
-        // Police driving belongs to the police cars' own logic.
+        police_mode(dt);
     } else {
         traffic_mode(dt);
     }
@@ -56,19 +59,8 @@ void main_car_ai_script::damage_step() {
             smoke->set_active(true);
         car_health_smoke_bool = false;
     } else if (Car_health <= 0 && explode_once) {
-        wreck();
-        explode_once = false;
+        Explode();
     }
-}
-
-// A wrecked car shows its wreck and hides its whole body; the blast itself (force on what is
-// near, the driver thrown out) comes with the crash handling.
-void main_car_ai_script::wreck() {
-    if (GameObject* parts = Exploded_objects_parent.get())
-        parts->set_active(true);
-    for (const Ref<GameObject>* o : {&Body, &Wheel_Meshes})
-        if (GameObject* g = o->get())
-            g->set_active(false);
 }
 
 void main_car_ai_script::count_contacts() {

@@ -40,7 +40,13 @@ void main_car_ai_script::player_entry() {
 }
 
 void main_car_ai_script::player_drive(float dt) {
-    const Input* input = scene().service<Input>();
+    // The buttons belong to the car the player sits in: one he has left (it stays in player
+    // mode) reads none, so the same buttons on a bike or in the next car leave it rolling to a
+    // stop.
+    const GameObject* player = Player_Driver.get();
+    const bool seated = player && player->active_self() && car_sit_transform &&
+                        player->transform().parent() == car_sit_transform.get();
+    const Input* input = seated ? scene().service<Input>() : nullptr;
     const auto held = [input](std::string_view b) { return input && input->get_button(b); };
     inputY = held("Race") ? 1.0f : held("Brake") ? -1.0f : 0.0f;
     // "Left" wins when both are held; the ramp is not clamped, so it may end a step past 1.

@@ -79,7 +79,10 @@ void main_car_ai_script::describe(TypeBuilder<main_car_ai_script>& b) {
         .message("No_Brake", &T::No_Brake)
         .message("BrakeApply_whenplayergetoutofcar", &T::BrakeApply_whenplayergetoutofcar)
         .message("repeat_horn", &T::repeat_horn)
-        .message("repeat_horn2", &T::repeat_horn2);
+        .message("repeat_horn2", &T::repeat_horn2)
+        .message("Explode", &T::Explode)
+        .message("time", &T::time_is_up)
+        .message("deactive", &T::deactive);
 }
 
 void main_car_ai_script::on_create() {
@@ -104,8 +107,10 @@ void main_car_ai_script::on_start() {
 
     const bool five_star = game_object().compare_tag("Five_Star");
     if (five_star) {
-        if (const Transform* t = target.get())
-            transform().look_at(t->position());
+        if (const Transform* t = target.get()) {
+            const Vec3 at = t->position();
+            transform().look_at({at.x, transform().position().y, at.z});
+        }
     } else if (!mission_car && !environment_car) {
         game_object().set_active(false); // waits in the pool until placed
     }
@@ -130,16 +135,6 @@ void main_car_ai_script::on_start() {
     rand_numb_generator_for_driver = drivers > 1 ? Random::range(0, drivers - 1) : 0;
     if (!environment_car)
         make_driver();
-    if (five_star) {
-        if (GameObject* d = Driver.get(); d && car_sit_transform) {
-            d->transform().set_position_and_rotation(car_sit_transform->position(),
-                                                     car_sit_transform->rotation());
-            d->transform().set_parent(car_sit_transform.get());
-            d->set_active(true);
-        }
-        set_layer(main_body_collider, "five_star_cop");
-    }
-
     if (GameObject* d = Driver.get()) {
         driver_enemy_subscribe_script = Ref<EnemySubscribe>(d->get_component<EnemySubscribe>());
         driver_anim = Ref<Animator>(d->get_component<Animator>());
@@ -149,6 +144,17 @@ void main_car_ai_script::on_start() {
         driver_health_system =
             Ref<Generic_Health_System>(d->get_component<Generic_Health_System>());
     }
+    if (five_star) {
+        // Seated as a driver before his own start-up, which would otherwise send an officer
+        // to wait in the pool.
+        if (Driver)
+            seat_driver();
+        set_layer(main_body_collider, "five_star_cop");
+    }
+    // A car placed for the scene was enabled before its driver existed, and nothing enables it
+    // again: he takes his seat now, as a pooled car's driver does when it is placed.
+    if (mission_car && !five_star && Driver && game_object().active_in_hierarchy())
+        seat_driver();
 
     inputY = xVel = zVel = 0;
     horsepower_save = horsepower;
@@ -187,6 +193,7 @@ void main_car_ai_script::on_enable() {
     explode_once = car_health_smoke_bool = true;
     check_player = false;
     distance_driven = 0;
+    police_getting_out = false;
     if (Driver)
         seat_driver();
     isbrake = false;

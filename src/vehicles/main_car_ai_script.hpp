@@ -8,7 +8,9 @@
 //
 // Features, one source each: set-up and enabling with the driver (main_car_ai_script.cpp), the
 // per-frame dispatch and the force model (car_ai_frame.cpp), traffic driving, braking and the
-// horn (car_ai_traffic.cpp), the player's buttons (car_ai_player.cpp).
+// horn (car_ai_traffic.cpp), the player's buttons (car_ai_player.cpp), police cars hunting the
+// player and their officer getting out (car_ai_police.cpp), crashes (car_ai_collisions.cpp),
+// and the explosion with its blast and the wreck's clean-up (car_ai_explosion.cpp).
 
 #include "platform/core/asset.hpp"
 #include "platform/core/component.hpp"
@@ -22,6 +24,7 @@
 namespace hc {
 
 class AudioSource;
+class Collider;
 class AudioClip;
 class Animator;
 class Camera;
@@ -101,11 +104,19 @@ public:
     std::vector<Ref<Rigidbody>> rigid_for_exploded_objects;
     // Metres driven in traffic since the car was last placed (reported with its horn).
     float distance_driven = 0;
+    // What the last blast found, and the first contact of the last collision.
+    std::vector<Collider*> blast_surrounding;
+    Vec3 point_hit{}, point_normal{};
+    Quat rot{};
+    Vec3 pos{};
+    // The police driver has begun getting out (the door opens, then he walks to its side).
+    bool police_getting_out = false;
 
     void on_create() override;
     void on_start() override;
     void on_enable() override;
     void late_update() override;
+    void on_collision_enter(const Collision& c) override;
 
     // Obstacle in front (the sensor) and the player stepping out; no effect while the player
     // drives.
@@ -124,6 +135,18 @@ public:
     void player_drive(float dt);
     void face_next_node();
 
+    // Police (car_ai_police.cpp): the hunt, and the officer getting out once the car has
+    // stopped at the player.
+    void police_mode(float dt);
+    void police_get_out();
+
+    // Damage (car_ai_explosion.cpp). Health never drops below 0, so a wreck stays at 0.
+    void lose_health(float amount);
+    void Explode();
+    void time_is_up(); // "time": 0.2 s after the explosion
+    void deactive();   // "deactive": 5 s later, back to the pool (police cars are destroyed)
+    bool exploded() const { return !explode_once; }
+
     // WheelCar.
     void set_wheel_contacts(bool touching) override;
     float wheel_steering() const override { return inputX; }
@@ -137,8 +160,15 @@ private:
     void count_contacts();
     void damage_step();
     void wreck();
+    void blast();
+    void hurt_player(GameObject& player);
+    void knock_loose(Collider& prop);
+    void contact_effect(const Collision& c, bool play);
     void traffic_mode(float dt);
     void honk(std::string_view next, float delay);
+    void release_officer(GameObject& officer);
+    // Bodies the last blast has already thrown (kept to spare the allocation).
+    std::vector<const Rigidbody*> blasted_bodies_;
 };
 
 } // namespace hc

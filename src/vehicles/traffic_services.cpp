@@ -35,12 +35,17 @@ public:
     bool is_car(const GameObject& o) const override { return car_of(o) != nullptr; }
     void car_health_add(GameObject& car, float amount) override {
         if (main_car_ai_script* c = car_of(car))
-            c->Car_health += amount;
+            c->lose_health(-amount);
     }
     std::optional<float> car_health(const GameObject& car) const override {
         if (const main_car_ai_script* c = car_of(car))
             return c->Car_health;
         return std::nullopt;
+    }
+    // The player while he drives the car (the first active child of its seat), else nobody.
+    GameObject* driver(GameObject& object) const override {
+        const main_car_ai_script* c = object.get_component_in_parent<main_car_ai_script>();
+        return c && c->check_player ? c->Player_Driver.get() : nullptr;
     }
 };
 
@@ -51,6 +56,7 @@ void install_traffic_services(Scene& scene) {
         scene.add_service<TrafficCars>(std::make_unique<TrafficCarPaths>());
     if (!scene.service<CarDamage>())
         scene.add_service<CarDamage>(std::make_unique<CarHealth>());
+    install_car_seats(scene);
 }
 
 } // namespace hc

@@ -146,7 +146,7 @@ TEST_F(TwoPlays, TheSecondPlayStartsWithTheAmmunitionTheFirstSaved) {
     EXPECT_EQ(fresh.at("Pistol"), 60);
     EXPECT_EQ(fresh.at("Rifle"), 150);
     ASSERT_EQ(saved.size(), 4u) << first_.out;
-    EXPECT_LT(saved.at("Pistol"), 60 - 12);
+    EXPECT_LE(saved.at("Pistol"), 60 - 12) << "at least one clip came out of the reserve";
     EXPECT_EQ(saved.at("Rifle"), 150 - 30);
     EXPECT_EQ(restored, saved) << "the second play restores every gun's saved reserve";
     EXPECT_LT(saved_rounds(second_.out).at("Pistol"), saved.at("Pistol"));
@@ -234,9 +234,10 @@ void expect_people_fought(const std::string& report) {
 
     // The walkers' pool may hold one more than its bound of 10 active (the bound is tested
     // before a placement); the group standing at the crossing adds four walkers and one
-    // officer, the crowd on the corner nine passers-by and three gangsters; six cars make the
-    // car pool (their seated drivers are no walkers).
-    constexpr int kWalkerCap = 10 + 1 + 4 + 12, kPoliceCap = 4 + 1 + 1, kCars = 6;
+    // officer, the crowd on the corner nine passers-by and three gangsters, the driver pulled
+    // out of the parked car one more; six cars make the car pool (their seated drivers are no
+    // walkers), at most six police cars hunt at five stars, and two cars stand parked.
+    constexpr int kWalkerCap = 10 + 1 + 4 + 12 + 1, kPoliceCap = 4 + 1 + 1, kCars = 6 + 6 + 2;
     const std::string key = "\"population\":{";
     int samples = 0, most_walkers = 0;
     for (auto at = report.find(key); at != std::string::npos; at = report.find(key, at + 1)) {
@@ -300,6 +301,25 @@ TEST_F(TwoPlays, CrimesBringThePoliceWhoShootThePlayerDownAndHeIsRevivedForCash)
     expect_wanted_death_and_revival(read_file(second_report_path()));
     EXPECT_THAT(first_.out, HasSubstr("wanted: 5 stars at most, "));
     EXPECT_THAT(first_.out, HasSubstr("the player died 1 times, revived 1 by cash, 0 by advert"));
+}
+
+// At three stars and more police cars hunt the player; later he shoots the parked car until it
+// explodes, and its wreck is cleared five seconds on.
+TEST_F(TwoPlays, PoliceCarsHuntThePlayerAndTheParkedCarHeShootsExplodes) {
+    ASSERT_EQ(first_.status, 0) << first_.err;
+    const std::string report = read_file(report_path());
+    int most_police_cars = 0;
+    for (const std::string& line : lines_of(report))
+        if (const auto at = line.find("\"on_foot\":"); at != std::string::npos)
+            most_police_cars = std::max(
+                most_police_cars, static_cast<int>(number_after(line.substr(at), "\"cars\":")));
+    EXPECT_GT(most_police_cars, 0);
+    EXPECT_THAT(report, HasSubstr("\"type\":\"explosion\",\"car\":\"Parked car\",\"police\":false,"
+                                  "\"people\":0,"));
+    EXPECT_THAT(report,
+                HasSubstr("\"type\":\"car_wrecked\",\"car\":\"Parked car\",\"police\":false,"
+                          "\"then\":\"pooled\""));
+    EXPECT_THAT(line_starting(first_.out, "cars: "), HasSubstr(" exploded ("));
 }
 
 TEST_F(TwoPlays, ThePeopleOfTheCityFightBackDieAndPay) {

@@ -59,10 +59,12 @@ TEST(TrafficRun, CarsDriveAlongTheRoadBrakeAndHonk) {
     bool second_horn_after_five = false;
     for (const Horn& h : all) {
         farthest = std::max(farthest, h.distance);
-        // On the road: the lanes run at x = ±4 between z = -60 and 80.
-        EXPECT_LT(std::abs(h.x), 8.0) << h.car << " at " << h.t;
-        EXPECT_GT(h.z, -75.0) << h.car << " at " << h.t;
-        EXPECT_LT(h.z, 95.0) << h.car << " at " << h.t;
+        // In the street: the lanes run at x = ±4 between z = -60 and 70, the turns at either end
+        // swing out to ±9 and reach z = -81 and 89, and a car shoved out of its lane by a crash
+        // still stands between the buildings, 15 m either side.
+        EXPECT_LT(std::abs(h.x), 15.0) << h.car << " at " << h.t;
+        EXPECT_GT(h.z, -85.0) << h.car << " at " << h.t;
+        EXPECT_LT(h.z, 93.0) << h.car << " at " << h.t;
         for (const Horn& g : all)
             second_horn_after_five =
                 second_horn_after_five || (g.car == h.car && std::abs(g.t - h.t - 5) < 0.05 &&

@@ -162,3 +162,53 @@ TEST_F(NpcTest, QualityPresetsSetTheRunningManagersLimits) {
 
 } // namespace
 } // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// From three stars a police car now and then on a road node out of the camera's view and away
+// from the player; as many in the city as the level allows (3, 5, 6), and a removed one frees
+// its place.
+TEST_F(NpcTest, ThreeStarsAndMoreBringPoliceCarsUpToTheLevelsNumber) {
+    const std::string cop_car = R"(
+        {"name": "Cop car", "id": "cop_car", "tag": "Five_Star", "position": [0, 0, -300]},)";
+    const std::string road = R"(
+        {"name": "Road", "components": [{"type": "Path_maker"}], "children": [
+            {"name": "Ahead", "layer": "Water", "position": [0, 0.5, 60],
+             "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]},
+            {"name": "Behind", "layer": "Water", "position": [0, 0.5, -50],
+             "components": [{"type": "BoxCollider", "fields": {"is_trigger": true}}]}]},)";
+    load({},
+         manager_json(R"("police_cars_ai": ["#cop_car"], "mask_for_forward_path": 16,
+            "mask_for_backward_path": 0, "mask_for_near_cars": 1024)") +
+             road,
+         cop_car);
+    world.frames(2);
+    AI_Manager& m = *object("/Manager").get_component<AI_Manager>();
+    AI_Manager::police_star = five_star_police::secnd_star;
+    m.bring_police_car();
+    EXPECT_EQ(m.live_police_cars(), 0) << "not below three stars";
+
+    AI_Manager::police_star = five_star_police::third_star;
+    m.bring_police_car();
+    ASSERT_EQ(m.live_police_cars(), 1);
+    EXPECT_NEAR(m.cop_car->transform().position().z, -50, 1e-3) << "out of view";
+    m.bring_police_car();
+    EXPECT_EQ(m.live_police_cars(), 1) << "the next comes 8 s later";
+
+    Transform& node = object("/Road/Behind").transform();
+    for (int i = 0; i < 4; ++i)
+        m.Create_police_cars_smartly(node);
+    EXPECT_EQ(m.live_police_cars(), 3) << "three at three stars";
+    world.scene().destroy(*m.cop_car);
+    world.frames(1);
+    m.Create_police_cars_smartly(node);
+    EXPECT_EQ(m.live_police_cars(), 3) << "a removed car frees its place";
+    AI_Manager::police_star = five_star_police::fifth_star;
+    for (int i = 0; i < 4; ++i)
+        m.Create_police_cars_smartly(node);
+    EXPECT_EQ(m.live_police_cars(), 6);
+}
+
+} // namespace
+} // namespace hc::test

@@ -52,6 +52,11 @@ public:
         if (auto it = c_.character_health.find(who.name()); it != c_.character_health.end())
             it->second = 0;
     }
+    void health_system_AI(GameObject& who, std::int32_t damage) override {
+        c_.calls.push_back("hurt " + who.name() + " " + std::to_string(damage));
+        if (auto it = c_.character_health.find(who.name()); it != c_.character_health.end())
+            it->second -= damage;
+    }
     std::optional<std::int32_t> health(const GameObject& who) const override {
         auto it = c_.character_health.find(who.name());
         return it == c_.character_health.end() ? std::nullopt : std::optional(it->second);

@@ -19,13 +19,15 @@ std::string car_scene(bool mission, bool gravity = true) {
         {"name": "Path", "id": "path", "components": [{"type": "Path_maker"}], "children": [
             {"name": "N0", "position": [0, 0, 10]}, {"name": "N1", "position": [0, 0, 20]},
             {"name": "N2", "position": [10, 0, 30]}]},
-        {"name": "Car", "position": [0, 0, 0], "components": [
+        {"name": "Car", "position": [0, 0, 0], "children": [
+            {"name": "Seat", "id": "seat", "children": [{"name": "Hero"}]}], "components": [
             {"type": "Rigidbody", "fields": {"mass": 100, "use_gravity": )" +
            std::string(gravity ? "true" : "false") + R"(}},
             {"type": "BoxCollider", "fields": {"size": [1.8, 1, 4]}},
             {"type": "main_car_ai_script", "fields": {"mission_car": )" +
            std::string(mission ? "true" : "false") + R"(, "horsepower": 100, "steering": 40,
-                "tireGrip": 50, "player_steering": 60, "path_ref": "#path"}}]}]})";
+                "tireGrip": 50, "player_steering": 60, "path_ref": "#path",
+                "car_sit_transform": "#seat"}}]}]})";
 }
 
 class CityCar : public VehicleWorld {
@@ -199,6 +201,21 @@ TEST_F(CityCar, ThePlayersSteeringRampsToFullInTwentyFramesAndDropsAtOnceOnRelea
     input().release("Left");
     frames(1);
     EXPECT_EQ(car().car_speed_axis, 0.0f);
+    EXPECT_EQ(car().inputX, 0.0f);
+}
+
+TEST_F(CityCar, ACarThePlayerHasLeftReadsNoButtons) {
+    world.load(car_scene(true, false));
+    frames(1);
+    car().check_player = true;
+    input().press("Race");
+    input().press("Left");
+    frames(2);
+    EXPECT_EQ(car().inputY, 1.0f) << "the player in the seat drives";
+    object("/Car/Seat/Hero").transform().set_parent(nullptr);
+    frames(2);
+    EXPECT_TRUE(car().check_player) << "it stays in player mode";
+    EXPECT_EQ(car().inputY, 0.0f);
     EXPECT_EQ(car().inputX, 0.0f);
 }
 

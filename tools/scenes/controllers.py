@@ -10,7 +10,7 @@ Root motion is authored per state at speed 1 and scaled by "Forward", which the 
 from the stick: 0 stands, 1 walks, 2 runs.
 """
 
-from . import melee
+from . import drive, melee
 from .guns import GUNS
 
 WALK_SPEED = 2.0  # m/s at "Forward" 1
@@ -169,7 +169,7 @@ def player_controller():
         param("Melee_Combo3", "bool"),
         param("Melee_Combo4", "bool"),
         param("Fly", "bool"),
-    ] + [param(n, "bool") for n in gun_names] + melee.parameters()
+    ] + [param(n, "bool") for n in gun_names] + melee.parameters() + drive.parameters(param)
 
     base = [
         grounded("Grounded", "Airborne", crouch=True),
@@ -206,6 +206,10 @@ def player_controller():
     # Hand-to-hand: the combo chains start from standing without a gun.
     base[0]["transitions"] += melee.grounded_transitions()
     base += melee.states()
+    # Into a car from standing, with or without a gun in the hand.
+    for s in base[:3]:
+        s["transitions"] += drive.grounded_transitions(go, is_true)
+    base += drive.states(state, go, event, is_true, is_false)
 
     footsteps = [
         state("Still", 1.0, loop=True, transitions=[

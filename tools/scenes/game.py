@@ -1,7 +1,7 @@
 """The game scene: the game state, the canvas, the city block with the gun pickups lying in the
 street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
-from . import adverts, cars, city, controllers, corner, hud, market, melee, panels, people, people_controller, player, pools, traffic
+from . import adverts, cars, city, controllers, corner, drive, hud, market, melee, panels, parked, people, people_controller, player, pools, traffic
 from .common import comp, obj
 from .guns import GUNS, PICKUPS
 
@@ -31,6 +31,7 @@ def assets():
     clips = dict(CLIPS)
     clips.update(melee.CLIPS)
     clips.update(traffic.CLIPS)
+    clips.update(drive.CLIPS)
     for g in GUNS:
         clips[g.fire_sound] = 0.3
         clips[g.reload_sound] = g.reload_seconds
@@ -67,5 +68,7 @@ def game_scene():
             panels.ui_manager(),
             panels.market_room(market.dummy_fighter()),
             cars.car_yard(),
+            *drive.world_objects(),
+            parked.parked_car(),
         ],
     }

@@ -4,7 +4,7 @@ pointers and the market page whose labels the player's start-up fills in."""
 
 from . import market as goods
 from . import panels
-from . import health_hud
+from . import drive, health_hud
 from .common import button, comp, listener, obj, panel, ref, set_active, text
 from .guns import GUNS
 
@@ -154,8 +154,7 @@ def hud():
                      button("Fly off", listener(PLAYER, "fly_off"), id="fly_off_btn",
                             active=False),
                      laser]
-    vehicle_buttons = [button("Drive", id="drive_btn", active=False),
-                       button("Ride", id="ride_btn", active=False),
+    vehicle_buttons = [drive.drive_button(), drive.ride_button(),
                        button("Kick", listener(PLAYER, "super_kick"), id="kick_btn",
                               active=False)]
     return panel("HUD",
@@ -169,6 +168,7 @@ def hud():
                  *stamina_panels(),
                  *power_buttons,
                  *vehicle_buttons,
+                 *drive.hud_panels(),
                  *health_hud.hud_objects(),
                  button("Menu button", listener(PLAYER, "menu")),
                  button("Shop button", panels.on_ui("market_btn_click")),

@@ -11,6 +11,8 @@ animator bools of their poses."""
 
 from .common import SCENE_LAYERS, comp, mask, obj, ref
 from .ragdoll import HUMANOID_LIMBS, PEOPLE_LEGS, add_limbs, ragdoll_helper
+from .police import TEMPLATE_ID as POLICE_CAR
+from .police import templates as police_car_templates
 from .traffic import car_templates
 
 # Path layers added to the game scene's layer table.
@@ -237,7 +239,7 @@ def cash_template():
 
 
 def templates():
-    return character_templates() + car_templates() + [cash_template()]
+    return character_templates() + car_templates() + police_car_templates() + [cash_template()]
 
 
 def manager():
@@ -247,6 +249,7 @@ def manager():
              total_human_pool_spawned=14, human=10,
              Police_human=4,
              cars_ai=[ref("car_0"), ref("car_1"), ref("car_2")],
+             police_cars_ai=[ref(POLICE_CAR)],
              humans_ai=[ref("civilian"), ref("civilian"), ref("gangster"), ref("thug")],
              police_humans_ai=[ref("police"), ref("police"), ref("soldier"), ref("soldier")],
              radius_for_creating_ai_cars=90, radius_for_creating_ai_humans=80,

@@ -60,7 +60,7 @@ def person_controller():
         param("Melee_Combo2", "bool"), param("Melee_Combo3", "bool"),
         param("Melee_Combo4", "bool"), param("has_short_guns", "bool"),
         param("has_big_guns", "bool"), param("Reloading", "bool"),
-        param("Have_Bullets", "bool"), param("Sit_Idle_In_Car", "bool"),
+        param("Have_Bullets", "bool"), param("Sit_Idle_In_Car", "bool"), param("out_car", "bool"),
         param("Death", "bool"), param("Health", "int"), param("hit_impact", "bool"),
         param("GetUpFromBack", "bool"), param("GetUpFromBelly", "bool"),
     ] + [param(n, "bool") for n in gun_names]

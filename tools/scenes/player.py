@@ -6,7 +6,7 @@ player walks to a car door, so it starts disabled) and obstacle, and the player 
 Its skeleton is a plain hierarchy of bones named in the animator controller; the gun models
 hang under the right hand, hidden until drawn."""
 
-from . import hud, melee, pools
+from . import drive, hud, melee, pools
 from .common import comp, mask, obj, ref
 from .guns import GUNS, gun_id
 from .ragdoll import HUMANOID_LIMBS, PLAYER_LEGS, add_limbs, ragdoll_helper
@@ -119,6 +119,7 @@ def controller_fields():
     f.update(pools.player_fields())
     f.update(hud.player_fields())
     f.update(melee.player_fields())
+    f.update(drive.player_fields())
     return f
 
 

@@ -22,7 +22,9 @@ def axes(t, v=0.0, h=0.0):
 
 
 def default_script():
+    from .script_drive import DURATION as drive, drive_steps
     from .script_traffic import traffic_steps
+    from .script_wreck import wreck_steps
 
     events = [
         at(3.5, click="Play"),
@@ -71,7 +73,9 @@ def default_script():
     events += stick(56.5, v=1.0)
     events += stick(58.5)
     events += [at(59.0, click="Fly off")]
-    events += [at(60.5, hold="Laser button"), at(62.0, let_go="Laser button")]
+    events += [at(59.6, axis="Mouse Y", value=0.8), at(60.1, axis="Mouse Y", value=0.0),
+               at(60.5, hold="Laser button"), at(62.0, let_go="Laser button"),
+               at(62.2, axis="Mouse Y", value=-0.8), at(62.7, axis="Mouse Y", value=0.0)]
     events += stick(63.0, v=1.0)
     events += [at(63.0, press="Flash"), at(64.5, release="Flash")]
     events += stick(65.0)
@@ -83,15 +87,21 @@ def default_script():
     events += wanted_and_revival(74.0)
     # Traffic brakes and honks for the player standing in the road.
     events += traffic_steps(154.0)
+    # The player shoots a parked car until it explodes.
+    events += wreck_steps(174.0)
+    # A parked car taken from its driver and driven, then a motorbike ridden.
+    events += drive_steps(194.0)
     # The pause panel, the market and the way back to the menu.
-    events += pause_and_settings(174.0)
-    events += market_guns(180.5)
-    events += market_goods(184.5)
+    t = 194.0 + drive
+    events += pause_and_settings(t)
+    events += market_guns(t + 6.5)
+    events += market_goods(t + 10.5)
     # More rounds for the pistol, so the next play still has some left for the crossing.
-    events += [at(191.5, click="Guns section"), at(192.0, click="/Canvas/Market/Gun tabs/Pistol"),
-               at(192.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
-               at(192.5, click="Equip Pistol"), at(193.0, click="Close market")]
-    events += back_to_the_menu(194.0)
+    events += [at(t + 17.5, click="Guns section"),
+               at(t + 18.0, click="/Canvas/Market/Gun tabs/Pistol"),
+               at(t + 18.25, click="/Canvas/Market/Guns/Pistol details/Bullets upgrade"),
+               at(t + 18.5, click="Equip Pistol"), at(t + 19.0, click="Close market")]
+    events += back_to_the_menu(t + 20.0)
     # The yard's arcade car reads the same two axes as the player's mover, so it has rolled up
     # the yard with each walk and stands at its north wall. Back it out turning (reversing
     # steers the other way), drive off to the left, and let it roll to a stop. (The player
@@ -183,10 +193,11 @@ def wanted_and_revival(t0):
               at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
               at(t + 84.5, click="Watch for full stamina")]
     events += stick(t + 85.0, v=1.0)
-    events += stick(t + 100.0)
+    events += stick(t + 93.0)
     # The police take a while to close in, longer when the health was raised in the store: the
-    # window runs well past the fall of a second play.
-    for i in range(40):
+    # window runs well past the fall of a second play, and on into the traffic step should the
+    # player have wandered out of the police's sight.
+    for i in range(60):
         when = t + 100.0 + i
         events += [at(when, click="Decline health video"),
                    at(when + 0.5, click="Revive for cash")]

@@ -5,6 +5,7 @@ or a car ahead, the driver's seat and door, the entry trigger with the spot besi
 and the effects. Tuned for city speeds of about 8 m/s on the straight road."""
 
 from .common import comp, obj, ref
+from .wreck import wreck_group
 
 WHEEL_RADIUS = 0.35
 WHEELS = (("LF", -0.8, 1.3), ("RF", 0.8, 1.3), ("LB", -0.8, -1.3), ("RB", 0.8, -1.3))
@@ -13,9 +14,10 @@ COLOURS = ("Red", "Blue", "White")
 DRIVERS = ("civilian", "gangster")
 
 
-def car_template(i, colour):
-    cid = "car_%d" % i
-    shell = obj("Shell", id=cid + "_shell", tag="AI_Cars", layer="Vehicles", components=[
+def car_template(i, colour, cid=None, tag="AI_Cars", drivers=DRIVERS, mass=600.0,
+                 position=None):
+    cid = cid or "car_%d" % i
+    shell = obj("Shell", id=cid + "_shell", tag=tag, layer="Vehicles", components=[
         comp("BoxCollider", center=[0.0, 0.9, 0.0], size=[1.8, 0.8, 4.2])])
     meshes = [obj(name + " mesh", id="%s_%s_mesh" % (cid, name.lower()),
                   position=[x, WHEEL_RADIUS, z]) for name, x, z in WHEELS]
@@ -40,13 +42,14 @@ def car_template(i, colour):
                 position=[0.0, 1.1, 1.8])
     sparks = obj("collision_particle", obj("Sparks", components=[
         comp("ParticleSystem", play_on_awake=False)]), id=cid + "_sparks", position=[0.0, 0.6, 2.1])
-    wreck = obj("Exploded_objects_parent", id=cid + "_wreck", active=False)
+    wreck, pieces = wreck_group(cid)
     script = comp(
         "main_car_ai_script",
         horsepower=370.0, steering=50.0, tireGrip=1500.0,
         player_horse_power=1400.0, player_steering=60.0, player_tire_grip=1600.0,
-        Drivers=[ref(d) for d in DRIVERS],
-        car_audio_source=ref(cid), car_horn="car_horn", car_collide_sound="car_crash",
+        Drivers=[ref(d) for d in drivers], all_exploding_objects=pieces,
+        car_audio_source=ref(cid), car_collision_audiosource=ref(cid), car_horn="car_horn",
+        car_collide_sound="car_crash",
         human_collide_sound="car_thud", main_body_collider=ref(cid + "_shell"),
         Body=ref(cid + "_body"), Wheel_Meshes=ref(cid + "_wheel_meshes"),
         Wheel_Colliders=ref(cid + "_wheel_colliders"), Exploded_objects_parent=ref(cid + "_wreck"),
@@ -61,8 +64,9 @@ def car_template(i, colour):
                obj("Wheel_Meshes", *meshes, id=cid + "_wheel_meshes"),
                obj("Wheel_Colliders", *colliders, id=cid + "_wheel_colliders"),
                wreck, sensor, door, seat, centre, smoke, sparks, trigger,
-               id=cid, tag="AI_Cars", layer="Vehicles", position=[0.0, 0.0, -200.0 - 10 * i],
-               components=[comp("Rigidbody", mass=600.0, drag=0.2, angular_drag=2.0),
+               id=cid, tag=tag, layer="Vehicles",
+               position=position or [0.0, 0.0, -200.0 - 10 * i],
+               components=[comp("Rigidbody", mass=mass, drag=0.2, angular_drag=2.0),
                            comp("AudioSource", play_on_awake=False, loop=False),
                            script])
 

@@ -121,15 +121,8 @@ void Physics::refresh_shape(Collider& c) {
     if (!l.id)
         return;
     l.scale = c.transform().lossy_scale();
-    const ShapeDesc s = scaled_shape(c.shape(), l.scale);
-    const ShapeDesc& now = world_.collider_shape(l.id);
-    // The same shape again (a setter called every step) would rebuild the body for nothing.
-    auto same = [](Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-    if (s.kind == now.kind && same(s.size, now.size) && s.radius == now.radius &&
-        s.height == now.height && s.direction == now.direction && same(s.center, now.center))
-        return;
     try {
-        world_.set_collider_shape(l.id, s);
+        world_.set_collider_shape(l.id, scaled_shape(c.shape(), l.scale));
     } catch (const std::invalid_argument& e) {
         log::error(c.game_object().path() + ": " + e.what());
     }
