@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,11 +47,12 @@ constexpr float kProbeLift = 0.1f;
 constexpr float kPlayerProbeLift = 0.3f;
 
 // What the library alone does for the same world: a plain Bullet copy of every static
-// collider, trigger, body and joint our physics world holds (the cars and the player
-// included); a plain crowd of every agent our crowd holds, on the same mesh, walking to the
-// destinations ours walk to; each frame, every character's body put where its crowd agent
-// walked, the characters' and the player's ground probes and the cars' wheel rays; and the
-// physics steps of the frame, of the same size.
+// collider, trigger and body our physics world holds (the cars and the player included), its
+// bodies taking ours' poses and velocities each frame; a plain crowd of every agent our crowd
+// holds, on the same mesh, walking to the destinations ours walk to; each frame, every
+// character's body put where its crowd agent walked, the characters' and the player's ground
+// probes and the cars' wheel rays; and the physics steps of the frame, of the same size.
+// Joints are not copied (standing ragdoll limbs are out of the world).
 class BareCosts {
 public:
     BareCosts(hc::Scene& scene, const std::vector<hc::EnemySubscribe*>& people)
@@ -190,8 +192,9 @@ std::vector<hc::EnemySubscribe*> active_people(hc::Scene& scene) {
     return out;
 }
 
-// Times frames of `runtime` against the bare costs of its walkers; returns our frame in µs.
-double compare(benchmark::State& state, hc::Runtime& runtime) {
+// Times frames of `runtime` against the bare costs of its world; returns our frame and the
+// bare one in µs.
+std::pair<double, double> compare(benchmark::State& state, hc::Runtime& runtime) {
     hc::Scene& scene = runtime.scene();
     // Characters come from and go back to their pools as the city runs: when ours' world or
     // crowd changes its members, the yardstick is copied again (outside the timing).
@@ -203,11 +206,18 @@ double compare(benchmark::State& state, hc::Runtime& runtime) {
     std::vector<hc::EnemySubscribe*> people = active_people(scene);
     auto bare = std::make_unique<BareCosts>(scene, people);
     auto copied = members();
-    double ours = 0, theirs = 0, copies = 1;
+    double ours = 0, theirs = 0, copies = 1, counted = 0, paused = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         runtime.frame();
-        ours += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double frame = std::chrono::duration<double>(Clock::now() - t0).count();
+        // A frame that stands still (an advert shows) is not a frame of the city.
+        if (!(scene.time().delta_time() > 0)) {
+            ++paused;
+            continue;
+        }
+        ours += frame;
+        ++counted;
         if (members() != copied) {
             people = active_people(scene);
             bare = std::make_unique<BareCosts>(scene, people);
@@ -219,14 +229,14 @@ double compare(benchmark::State& state, hc::Runtime& runtime) {
         theirs += std::chrono::duration<double>(Clock::now() - t1).count();
     }
     bare->count(state);
-    const auto n = static_cast<double>(state.iterations());
+    const double n = std::max(1.0, counted);
     state.counters["characters"] = static_cast<double>(people.size());
     state.counters["copies"] = copies;
-    state.counters["time_scale"] = scene.time().time_scale();
+    state.counters["paused_frames"] = paused;
     state.counters["ours_us"] = ours / n * 1e6;
     state.counters["bare_us"] = theirs / n * 1e6;
     state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-    return ours / n * 1e6;
+    return {ours / n * 1e6, theirs / n * 1e6};
 }
 
 // ---- the game scene ----
@@ -309,8 +319,8 @@ std::string stress_scene() {
                 {"type": "EnemySubscribe", "fields": {"types_of_ai": "Civilian_AI"}}]}]})";
 }
 
-std::map<int, double>& stress_frames() {
-    static std::map<int, double> frames;
+std::map<int, std::pair<double, double>>& stress_frames() {
+    static std::map<int, std::pair<double, double>> frames;
     return frames;
 }
 
@@ -347,10 +357,13 @@ void BM_PopulationStressCity(benchmark::State& state) {
         people[static_cast<std::size_t>(i)]->set_active(true);
     }
     runtime->run_seconds(3); // everybody on the way
-    const double frame_us = compare(state, *runtime);
-    stress_frames()[n] = frame_us;
-    if (n == 1000 && stress_frames().count(250))
-        state.counters["scaling"] = frame_us / stress_frames()[250];
+    const std::pair<double, double> frames = compare(state, *runtime);
+    stress_frames()[n] = frames;
+    if (n == 1000 && stress_frames().count(250)) {
+        const auto [ours, bare] = stress_frames()[250];
+        state.counters["scaling"] = frames.first / ours;
+        state.counters["bare_scaling"] = frames.second / bare;
+    }
 }
 BENCHMARK(BM_PopulationStressCity)
     ->Arg(250)
