@@ -23,6 +23,7 @@
 #include "platform/navigation/navigation.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/sphere_collider.hpp"
+#include "player/player_tps_controller.hpp"
 #include "player/third_person_character.hpp"
 #include "support/temp_folder.hpp"
 #include "vehicles/wheel_script.hpp"
@@ -31,6 +32,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -194,7 +196,8 @@ std::vector<hc::EnemySubscribe*> active_people(hc::Scene& scene) {
 
 // Times frames of `runtime` against the bare costs of its world; returns our frame and the
 // bare one in µs.
-std::pair<double, double> compare(benchmark::State& state, hc::Runtime& runtime) {
+std::pair<double, double> compare(benchmark::State& state, hc::Runtime& runtime,
+                                  const std::function<void()>& between_frames = {}) {
     hc::Scene& scene = runtime.scene();
     // Characters come from and go back to their pools as the city runs: when ours' world or
     // crowd changes its members, the yardstick is copied again (outside the timing).
@@ -208,6 +211,8 @@ std::pair<double, double> compare(benchmark::State& state, hc::Runtime& runtime)
     auto copied = members();
     double ours = 0, theirs = 0, copies = 1, counted = 0, paused = 0;
     for (auto _ : state) {
+        if (between_frames)
+            between_frames();
         const auto t0 = Clock::now();
         runtime.frame();
         const double frame = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -257,7 +262,13 @@ void BM_PopulationGameSceneFrame(benchmark::State& state) {
             hc::game_service<hc::CharacterDamage>(scene).which_action_behaviour_should_perform_next(
                 *pedestrian, *player, 30);
     runtime->run_seconds(2);
-    compare(state, *runtime);
+    // The player stays on his feet, so the city goes on fighting instead of waiting at the
+    // health offer.
+    auto* controller = hc::Player_Tps_Controller::tps_controller.get();
+    compare(state, *runtime, [controller] {
+        if (controller && controller->health.player_health < 50)
+            controller->health.player_health = 100;
+    });
 }
 BENCHMARK(BM_PopulationGameSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
