@@ -53,8 +53,8 @@ constexpr float kPlayerProbeLift = 0.3f;
 // bodies taking ours' poses and velocities each frame; a plain crowd of every agent our crowd
 // holds, on the same mesh, walking to the destinations ours walk to; each frame, every
 // character's body put where its crowd agent walked, the characters' and the player's ground
-// probes and the cars' wheel rays; and the physics steps of the frame, of the same size.
-// Joints are not copied (standing ragdoll limbs are out of the world).
+// probes and the cars' wheel rays; and the physics steps of the frame, of the same size, cut
+// into the same parts while the joints of fallen ragdolls act.
 class BareCosts {
 public:
     BareCosts(hc::Scene& scene, const std::vector<hc::EnemySubscribe*>& people)
@@ -87,6 +87,7 @@ public:
     void count(benchmark::State& state) const {
         state.counters["statics"] = static_cast<double>(world_.static_count());
         state.counters["bodies"] = static_cast<double>(world_.body_count());
+        state.counters["joints"] = static_cast<double>(world_.joint_count());
         state.counters["agents"] = static_cast<double>(agents_.size());
         state.counters["walkers"] = static_cast<double>(walkers_.size());
         std::size_t wheels = 0;
@@ -203,8 +204,9 @@ std::pair<double, double> compare(benchmark::State& state, hc::Runtime& runtime,
     // crowd changes its members, the yardstick is copied again (outside the timing).
     auto members = [&scene] {
         const hc::PhysicsWorld& w = scene.physics().world();
-        return std::array<std::size_t, 3>{w.body_count(), w.collider_count(),
-                                          scene.navigation().crowd()->enabled_count()};
+        const auto in_world = hc::physics_reference::MirrorWorld::members(w);
+        return std::array<std::size_t, 5>{w.body_count(), w.collider_count(), in_world[0],
+                                          in_world[1], scene.navigation().crowd()->enabled_count()};
     };
     std::vector<hc::EnemySubscribe*> people = active_people(scene);
     auto bare = std::make_unique<BareCosts>(scene, people);

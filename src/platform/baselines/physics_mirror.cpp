@@ -77,10 +77,14 @@ struct MirrorWorld::Impl {
     std::vector<Body> bodies;
     std::vector<Follower> followers;
     std::vector<std::int32_t> by_slot; // ours' body slot -> index in bodies, −1 for none
+    std::vector<std::unique_ptr<btConeTwistConstraint>> joints;
+    int joint_parts = 1;
     float reach = 0;
     Vec3 middle{};
 
     ~Impl() {
+        for (auto& j : joints)
+            world.removeConstraint(j.get());
         for (Follower& f : followers)
             world.removeCollisionObject(f.object.get());
         for (Body& b : bodies)
@@ -178,6 +182,26 @@ MirrorWorld::MirrorWorld(const PhysicsWorld& ours) : impl_(std::make_unique<Impl
             proxy->m_collisionFilterMask, &m.dispatcher));
         m.statics.push_back({std::move(shape), std::move(object)});
     }
+
+    // The acting joints (the limbs of fallen ragdolls), which make ours cut its steps.
+    m.joint_parts = o.desc.joint_substeps;
+    for (std::uint32_t slot : o.acting_joints) {
+        const JointRec& j = o.joints[slot];
+        const std::int32_t limb = m.by_slot[j.body];
+        const std::int32_t other = j.connected ? m.by_slot[j.connected] : -1;
+        if (limb < 0 || (j.connected && other < 0))
+            continue;
+        const btConeTwistConstraint& theirs = *j.constraint;
+        btRigidBody& a = other >= 0 ? *m.bodies[static_cast<std::size_t>(other)].rb
+                                    : btTypedConstraint::getFixedBody();
+        auto& c = m.joints.emplace_back(
+            std::make_unique<btConeTwistConstraint>(a, *m.bodies[static_cast<std::size_t>(limb)].rb,
+                                                    theirs.getAFrame(), theirs.getBFrame()));
+        c->setLimit(theirs.getSwingSpan1(), theirs.getSwingSpan2(), theirs.getTwistSpan(),
+                    theirs.getLimitSoftness(), theirs.getBiasFactor(),
+                    theirs.getRelaxationFactor());
+        m.world.addConstraint(c.get(), !j.collide_connected);
+    }
 }
 
 MirrorWorld::~MirrorWorld() = default;
@@ -202,7 +226,15 @@ void MirrorWorld::follow(const PhysicsWorld& ours) {
 
 void MirrorWorld::step(float dt) {
     Impl& m = *impl_;
-    m.world.stepSimulation(dt, 0);
+    // While joints hold awake bodies the step is cut into as many parts as ours cuts it.
+    bool jointed = false;
+    if (m.joint_parts > 1)
+        for (const auto& j : m.joints)
+            jointed = jointed || j->getRigidBodyA().isActive() || j->getRigidBodyB().isActive();
+    if (jointed)
+        m.world.stepSimulation(dt, m.joint_parts, dt / static_cast<float>(m.joint_parts));
+    else
+        m.world.stepSimulation(dt, 0);
     // Rays between steps meet the bodies where the step left them.
     for (Body& b : m.bodies)
         if (!b.kinematic && b.rb->isActive())
@@ -284,6 +316,14 @@ std::size_t MirrorWorld::body_count() const {
 
 std::size_t MirrorWorld::static_count() const {
     return impl_->statics.size();
+}
+
+std::size_t MirrorWorld::joint_count() const {
+    return impl_->joints.size();
+}
+
+std::array<std::size_t, 2> MirrorWorld::members(const PhysicsWorld& ours) {
+    return {ours.impl().simulated.size(), ours.impl().acting_joints.size()};
 }
 
 std::size_t MirrorWorld::follower_count() const {

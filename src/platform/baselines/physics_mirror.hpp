@@ -2,13 +2,15 @@
 // A plain Bullet world holding what a PhysicsWorld holds at the moment it is made: the same
 // static colliders and triggers (in the broadphase alone, as ours keeps them), the same bodies
 // with their shapes (compounds with the same parts), masses, inertia, gravity, factors and
-// collision groups, and the bodies' triggers as objects that follow them after each step, the
-// usual way with the library. Pairs are filtered the way ours are (no static pairs, no pairs
-// within one body, the layer groups), so both worlds meet the same pairs. For the benchmarks
-// only: it measures what the library alone costs for the same world.
+// collision groups, the bodies' triggers as objects that follow them after each step, the
+// usual way with the library, and the acting joints (stepped in the same parts as ours). Pairs are
+// filtered the way ours are (no static pairs, no pairs within one body, the layer groups), so both
+// worlds meet the same pairs. For the benchmarks only: it measures what the library alone costs for
+// the same world.
 
 #include "platform/physics/physics_world.hpp"
 
+#include <array>
 #include <memory>
 #include <span>
 
@@ -43,6 +45,11 @@ public:
     std::size_t body_count() const;
     std::size_t static_count() const;   // static colliders and triggers
     std::size_t follower_count() const; // the bodies' triggers
+    std::size_t joint_count() const;    // acting joints
+
+    // What a copy holds of ours: the bodies in the world and the acting joints. A copy is
+    // stale when these change (a character comes from its pool, a ragdoll falls).
+    static std::array<std::size_t, 2> members(const PhysicsWorld& ours);
 
 private:
     struct Impl;
