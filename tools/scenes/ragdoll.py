@@ -2,8 +2,8 @@
 (the others ride on their parents), all on the ragdoll layer. The limbs follow their bones
 while the humanoid is animated (kinematic, colliders off; the component takes the bodies out
 of the physics world meanwhile) and fall as one body when it is
-knocked down or killed; the RagdollHelper switches them. The shipped templates do not carry
-them yet: a fall among the crossing's brawlers changes the default play's course."""
+knocked down or killed; the RagdollHelper switches them. The crossing group stands without
+limbs: a fall among its brawlers would change the fight the default play is written around."""
 
 from .common import comp
 

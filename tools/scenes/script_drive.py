@@ -14,7 +14,9 @@ def drive_steps(t0):
     events += stick(t0 + 0.5, v=0.0, h=1.0)
     events += stick(t0 + 5.0, v=1.0)
     events += stick(t0 + 7.5)
-    events += [at(t0 + 8.0, click="Drive")]
+    # Pressed again a moment later in case the first press came before the seat trigger (a
+    # button that is not showing is not pressed; a second press while entering is ignored).
+    events += [at(t0 + 8.0, click="Drive"), at(t0 + 9.0, click="Drive")]
     # Up the street along the kerb; it rolls to a stop, then he gets out.
     events += [at(t0 + 12.0, press="Race"), at(t0 + 13.5, release="Race"),
                at(t0 + 18.0, click="Exit car")]
