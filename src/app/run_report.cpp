@@ -236,13 +236,19 @@ std::string RunReport::wanted_line() const {
 }
 
 // "cars: 2 exploded (1 police car), 2 wrecks cleared"
-std::string RunReport::crashes_line() const {
-    std::int64_t police = 0;
+// How many events of `type` carry `key` set to true.
+std::int64_t RunReport::count_flagged(std::string_view type, std::string_view key) const {
+    std::int64_t n = 0;
     for (const LoggedEvent& e : log_.events())
-        if (e.type == "explosion")
-            for (const auto& [key, value] : e.fields)
-                if (const auto* b = std::get_if<bool>(&value); key == "police" && b && *b)
-                    ++police;
+        if (e.type == type)
+            for (const auto& [k, value] : e.fields)
+                if (const auto* b = std::get_if<bool>(&value); k == key && b && *b)
+                    ++n;
+    return n;
+}
+
+std::string RunReport::crashes_line() const {
+    const std::int64_t police = count_flagged("explosion", "police");
     return "cars: " + std::to_string(count("explosion")) + " exploded (" + std::to_string(police) +
            " police " + (police == 1 ? "car" : "cars") + "), " +
            std::to_string(count("car_wrecked")) + " wrecks cleared";
@@ -269,12 +275,7 @@ std::vector<std::string> RunReport::summary_lines() const {
 // "vehicles: 1 car taken (1 driver pulled out), 1 left; 1 bike taken, 1 left; top speed
 // 12.3 m/s in Red car(Clone)"; empty when the player took none.
 std::string RunReport::vehicles_line() const {
-    std::int64_t evicted = 0;
-    for (const LoggedEvent& e : log_.events())
-        if (e.type == "car_taken")
-            for (const auto& [key, value] : e.fields)
-                if (const auto* b = std::get_if<bool>(&value); key == "driver_evicted" && b && *b)
-                    ++evicted;
+    const std::int64_t evicted = count_flagged("car_taken", "driver_evicted");
     const std::int64_t cars = count("car_taken"), bikes = count("bike_taken");
     if (cars == 0 && bikes == 0)
         return {};

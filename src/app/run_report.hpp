@@ -52,6 +52,7 @@ private:
     std::string wanted_line() const;
     std::string vehicles_line() const;
     std::string crashes_line() const;
+    std::int64_t count_flagged(std::string_view type, std::string_view key) const;
 
     const EventLog& log_;
     std::vector<Sample> samples_;

@@ -43,6 +43,22 @@ Quat yaw_only(Quat q) {
 
 } // namespace
 
+// Both ways out begin alike: the rig back on the physics step, the car's drive input off, the
+// door point and door of the seat walked into, the exit button hidden.
+void Player_Tps_Controller::start_leaving_car(GameObject* car) {
+    if (FreeLookCam* rig = free_look_cam_script.get())
+        rig->m_UpdateType = UpdateType::FixedUpdate;
+    CarSeats& seats = game_service<CarSeats>(scene());
+    if (car)
+        seats.set_drive_input(*car, 0);
+    if (GameObject* trigger = vehicle.object_that_hit.get())
+        if (const std::optional<CarSeat> seat = seats.seat_of(*trigger)) {
+            vehicle.target = seat->door_point;
+            vehicle.car_door = seat->door;
+        }
+    set_active(vehicle.car_exit_btn, false);
+}
+
 void Player_Tps_Controller::Exit_car() {
     GameObject* car = vehicle.car_ai_get_components.get();
     // Only a seated driver gets out: the button pressed again, or before the door has closed
@@ -50,16 +66,7 @@ void Player_Tps_Controller::Exit_car() {
     if (!vehicle.Drive || !car || vehicle.go_towards_car_door || vehicle.car_door_open_smoothness ||
         vehicle.get_out_of_car || vehicle.close_door_outing_car)
         return;
-    if (FreeLookCam* rig = free_look_cam_script.get())
-        rig->m_UpdateType = UpdateType::FixedUpdate;
-    CarSeats& seats = game_service<CarSeats>(scene());
-    seats.set_drive_input(*car, 0);
-    if (GameObject* trigger = vehicle.object_that_hit.get())
-        if (const std::optional<CarSeat> seat = seats.seat_of(*trigger)) {
-            vehicle.target = seat->door_point;
-            vehicle.car_door = seat->door;
-        }
-    set_active(vehicle.car_exit_btn, false);
+    start_leaving_car(car);
     if (Animator* a = m_Animator.get()) {
         a->set_bool("drive_car", false);
         a->set_bool("exit_car", true);
@@ -163,17 +170,7 @@ void Player_Tps_Controller::player_things_recover_after_blast() {
 }
 
 void Player_Tps_Controller::leave_car_at_once() {
-    if (FreeLookCam* rig = free_look_cam_script.get())
-        rig->m_UpdateType = UpdateType::FixedUpdate;
-    CarSeats& seats = game_service<CarSeats>(scene());
-    if (GameObject* car = vehicle.car_ai_get_components.get())
-        seats.set_drive_input(*car, 0);
-    if (GameObject* trigger = vehicle.object_that_hit.get())
-        if (const std::optional<CarSeat> seat = seats.seat_of(*trigger)) {
-            vehicle.target = seat->door_point;
-            vehicle.car_door = seat->door;
-        }
-    set_active(vehicle.car_exit_btn, false);
+    start_leaving_car(vehicle.car_ai_get_components.get());
     camera_instant_default();
     set_active(vehicle.near_bullet_sound, true);
     character_components(true);

@@ -352,6 +352,7 @@ public:
     void evict_driver(GameObject& d);
     // Back on foot beside the car at once (the blast, a car gone while getting out).
     void leave_car_at_once();
+    void start_leaving_car(GameObject* car);
 
     // ---- firearms (player_firearms.cpp, player_pools.cpp, player_quick_action.cpp) ----
     void selected_gun_animation(const std::string& name, bool on);
