@@ -38,6 +38,13 @@ std::string describe(const ShapeDesc& s) {
     return text;
 }
 
+// Exact: a set that changes nothing must leave the body, its contacts and its sleep alone.
+bool same_shape(const ShapeDesc& a, const ShapeDesc& b) {
+    const auto same = [](Vec3 u, Vec3 v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    return a.kind == b.kind && same(a.size, b.size) && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && same(a.center, b.center);
+}
+
 // Bullet rounds box corners by the margin; small boxes get a smaller one so they keep their
 // size.
 constexpr float kBoxMargin = 0.04f;
@@ -212,8 +219,8 @@ void PhysicsWorld::Impl::sync_object(std::uint32_t slot) {
     o.forceActivationState(ISLAND_SLEEPING);
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(t, lo, hi);
-    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(),
-                                                  &o, group, mask, dispatcher.get()));
+    o.setBroadphaseHandle(broadphase->createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o,
+                                                  group, mask, dispatcher.get()));
     c.broadphase_only = true;
     if (!simulated.empty())
         wake_around(lo, hi);
@@ -302,7 +309,7 @@ bool PhysicsWorld::collider_enabled(ColliderId id) const {
 void PhysicsWorld::set_collider_shape(ColliderId id, const ShapeDesc& shape) {
     check_shape(shape);
     ColliderRec* c = impl_->collider(id);
-    if (!c)
+    if (!c || same_shape(c->shape, shape))
         return;
     // The old shape lives until nothing in Bullet points at it any more.
     std::unique_ptr<btCollisionShape> old = std::move(c->bt_shape);

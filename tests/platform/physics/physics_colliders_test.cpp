@@ -78,6 +78,33 @@ TEST(PhysicsColliders, CapsuleResizedAtRunTimeKeepsItsFoot) {
     EXPECT_LT(top_at(ctx, {0, 0, 1.1f}), 0.01f);
 }
 
+TEST(PhysicsColliders, SettingTheSameShapeLeavesTheBodyAsleepAndAChangeWakesIt) {
+    // Fighters and crouching players set their capsule every frame; a set that changes
+    // nothing must not rebuild the body (which would wake it and drop its contacts).
+    PhysicsTestContext ctx;
+    ctx.create_floor(0);
+    BodyDesc d;
+    d.freeze = freeze_rotation;
+    const BodyId hero = ctx.create_body("Hero", {0, 0, 0}, d);
+    const ShapeDesc standing = capsule_shape(0.3f, 1.8f, {0, 0.9f, 0});
+    const ColliderId capsule = ctx.add_shape(hero, standing);
+    ctx.simulate(4);
+    ASSERT_TRUE(ctx.world.sleeping(hero));
+    for (int i = 0; i < 10; ++i) {
+        ctx.world.set_collider_shape(capsule, standing);
+        ctx.step();
+    }
+    EXPECT_TRUE(ctx.world.sleeping(hero));
+
+    ShapeDesc wider = standing;
+    wider.radius = 0.45f;
+    ctx.world.set_collider_shape(capsule, wider);
+    EXPECT_FALSE(ctx.world.sleeping(hero));
+    EXPECT_EQ(ctx.world.collider_shape(capsule).radius, 0.45f);
+    ctx.simulate(0.5f);
+    EXPECT_NEAR(ctx.position(hero).y, 0, 0.03f);
+}
+
 TEST(PhysicsColliders, ChildCollidersMoveWithTheirBody) {
     PhysicsTestContext ctx;
     ctx.create_floor(0);
