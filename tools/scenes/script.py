@@ -85,11 +85,18 @@ def default_script():
     events += consent()
     # Crimes up to five stars, then death and a paid revival.
     events += wanted_and_revival(74.0)
+    # The revival keeps the camera as the fall left it; turned back a little to face the
+    # street as the steps that follow expect.
+    events += [at(152.0, axis="Mouse X", value=-1.0), at(152.35, axis="Mouse X", value=0.0)]
     # Traffic brakes and honks for the player standing in the road.
     events += traffic_steps(154.0)
     # The player shoots a parked car until it explodes.
     events += wreck_steps(174.0)
     # A parked car taken from its driver and driven, then a motorbike ridden.
+    # Back from the road a little short of his start: a step to the right first, so the walk
+    # to the parked car ends in its seat trigger.
+    events += stick(190.0, v=0.0, h=1.0)
+    events += stick(190.4)
     events += drive_steps(194.0)
     # The pause panel, the market and the way back to the menu.
     t = 194.0 + drive
