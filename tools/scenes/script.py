@@ -93,11 +93,11 @@ def default_script():
     # The player shoots a parked car until it explodes.
     events += wreck_steps(174.0)
     # A parked car taken from its driver and driven, then a motorbike ridden.
-    # Back from the road a little short of his start: a step to the right first, so the walk
-    # to the parked car ends in its seat trigger.
-    events += stick(190.0, v=0.0, h=1.0)
-    events += stick(190.4)
     events += drive_steps(194.0)
+    # A car braking in the near lane can shove him off the seat: a step to the right, back in
+    # front of the door, before Drive is pressed.
+    events += stick(201.55, v=0.0, h=1.0)
+    events += stick(202.15)
     # The pause panel, the market and the way back to the menu.
     t = 194.0 + drive
     events += pause_and_settings(t)
@@ -204,8 +204,8 @@ def wanted_and_revival(t0):
     # The police take a while to close in, longer when the health was raised in the store: the
     # window runs well past the fall of a second play, and on into the traffic step should the
     # player have wandered out of the police's sight.
-    for i in range(60):
-        when = t + 100.0 + i
+    for i in range(46):
+        when = t + 114.0 + i
         events += [at(when, click="Decline health video"),
                    at(when + 0.5, click="Revive for cash")]
     return events
