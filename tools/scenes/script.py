@@ -203,7 +203,8 @@ def wanted_and_revival(t0):
     events += stick(t + 93.0)
     # The police take a while to close in, longer when the health was raised in the store: the
     # window runs well past the fall of a second play, and on into the traffic step should the
-    # player have wandered out of the police's sight.
+    # player have wandered out of the police's sight. It opens a while after the earliest fall:
+    # by then the soldiers who shot him have given up, and do not follow him to his start.
     for i in range(46):
         when = t + 114.0 + i
         events += [at(when, click="Decline health video"),
