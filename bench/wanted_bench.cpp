@@ -68,17 +68,19 @@ void BM_WantedFiveStarsFrame(benchmark::State& state) {
         return;
     }
     manager->star_change_fifth();
+    hc::WantedLevel& wanted = hc::game_service<hc::WantedLevel>(scene);
     // The police chains bring soldiers on foot; they walk up and open fire.
+    std::int64_t frames = 0;
     for (int i = 0; i < 15 * 60; ++i) {
         keep_player_standing();
+        if (++frames % kFramesPerCrime == 0)
+            wanted.police_five_stars();
         runtime->frame();
     }
-    hc::WantedLevel& wanted = hc::game_service<hc::WantedLevel>(scene);
     // The player fights back: aiming holds the gun's fire.
     if (hc::ScriptedInput* input = scene.service<hc::ScriptedInput>())
         input->set_joystick("Rotate", true);
     double five = 0;
-    std::int64_t frames = 0;
     for (auto _ : state) {
         keep_player_standing();
         if (++frames % kFramesPerCrime == 0)

@@ -128,6 +128,7 @@ void AI_Manager::Create_police_man_intelligently(Transform& current_node) {
     if (!e)
         return;
     e->ai_behaviour_action = AI_Behaviour_Actions::Melee_Fight_and_shooting;
+    e->wanted_hunt = EnemySubscribe::WantedHunt::from_pool;
     e->define_statically_target(Player);
     if (officer->compare_tag("Enemy_Army"))
         e->can_shoot_big_guns = true;

@@ -38,6 +38,7 @@ float EnemySubscribe::camera_distance() const {
 
 void EnemySubscribe::go_to_pool() {
     target = {};
+    wanted_hunt = WantedHunt::none;
     game_object().set_active(false);
 }
 
@@ -127,6 +128,10 @@ void EnemySubscribe::fight() {
         target = {};
         if (!mission_enemy)
             game_object().set_active(false);
+        return;
+    }
+    if (hunt_is_over()) {
+        leave_after_the_hunt();
         return;
     }
     const Transform* t = target.get();

@@ -45,6 +45,13 @@ public:
     static inline Vec3 rotation_random_shoot{};
     static inline Ref<Transform> get_target_for_bullets_to_go_towards;
 
+    // ---- live state ----
+    // How this character came to hunt the player for the wanted level: placed by the police
+    // chain (a member of the police pool) or let out of a police car. Once the level is back
+    // at zero stars the hunt is over: the character stands, and leaves once out of sight.
+    enum class WantedHunt : std::uint8_t { none, from_pool, from_car };
+    WantedHunt wanted_hunt = WantedHunt::none;
+
     // ---- scene data ----
     ThirdPersonChAI TP_character_ai;
     std::vector<ShootingAI> ai_shooting;
@@ -189,6 +196,10 @@ private:
     float camera_distance() const;
     void draw_melee_combo();
     void go_to_pool();
+    // The end of a wanted-level hunt (enemy_wanted_hunt.cpp): whether it is over, and the
+    // frame of a character whose hunt is over.
+    bool hunt_is_over() const;
+    void leave_after_the_hunt();
     // Set-up (enemy_setup.cpp).
     void choose_gun(const std::vector<ShootingAI>& list, bool hand_guns_only);
     void load_gun(const std::vector<ShootingAI>& list, std::int32_t index);

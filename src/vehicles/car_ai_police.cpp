@@ -129,6 +129,7 @@ void main_car_ai_script::release_officer(GameObject& officer) {
     if (EnemySubscribe* e = driver_enemy_subscribe_script.get()) {
         e->types_of_ai = AI_Types::Police_AI;
         e->ai_behaviour_action = AI_Behaviour_Actions::Melee_Fight_and_shooting;
+        e->wanted_hunt = EnemySubscribe::WantedHunt::from_car;
         if (GameObject* player = target ? &target->game_object() : nullptr)
             e->define_statically_target(Ref<GameObject>(*player));
     }

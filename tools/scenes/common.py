@@ -14,8 +14,21 @@ LAYERS = {
     for index, name in re.findall(r'^HC_LAYER\((\d+), "([^"]*)"\)', _LAYER_FILE.read_text(), re.M)
 }
 # Layers the game scene adds in its own layer table: the nodes of walking and driving paths.
-SCENE_LAYERS = {"HumanPath": 16, "CarPathForward": 17, "CarPathBackward": 18}
+# and a car's front sensor.
+SCENE_LAYERS = {"HumanPath": 16, "CarPathForward": 17, "CarPathBackward": 18, "CarSensor": 19}
 LAYERS.update(SCENE_LAYERS)
+
+
+def ignored_collisions():
+    """The layer pairs that never meet in the game scene's simulation (queries still find them).
+    Every pair Bullet keeps costs a contact test each step, so triggers meet only what they are
+    for: path nodes are only looked up; a car's front sensor brakes for the player and for cars;
+    seats, cash and gun pickups ("Ignore Raycast") wait for the player."""
+    pairs = [[layer, "*"] for layer in ("HumanPath", "CarPathForward", "CarPathBackward")]
+    pairs += [["CarSensor", other] for other in LAYERS if other not in ("Player", "Vehicles")]
+    pairs += [["Ignore Raycast", other] for other in LAYERS
+              if other not in ("Player", "Default")]
+    return pairs
 
 
 def mask(*names):

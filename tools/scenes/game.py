@@ -2,7 +2,7 @@
 street, the player and the camera rig, the effect pools, and the car yard beside the block."""
 
 from . import adverts, cars, city, controllers, corner, drive, hud, market, melee, panels, parked, people, people_controller, player, pools, traffic
-from .common import comp, obj
+from .common import comp, ignored_collisions, obj
 from .guns import GUNS, PICKUPS
 
 CLIPS = {
@@ -49,6 +49,7 @@ def game_scene():
     return {
         "scene": "Game",
         "layers": people.PATH_LAYERS,
+        "ignored_collisions": ignored_collisions(),
         "assets": assets(),
         "templates": pools.templates() + people.templates(),
         "objects": [

@@ -12,10 +12,10 @@ player component looks for characters touching that limb then.
 from .common import comp, obj, ref
 
 BONE_PATHS = {
-    "Left_hand": "/Player/Armature/Hips/Spine/Chest/LeftArm/LeftHand",
-    "Right_hand": "/Player/Armature/Hips/Spine/Chest/RightArm/RightHand",
-    "Left_foot": "/Player/Armature/Hips/LeftLeg/LeftFoot",
-    "Right_foot": "/Player/Armature/Hips/RightLeg/RightFoot",
+    "Left_hand": "/Player/Armature/Hips/Spine/Chest/Left fist",
+    "Right_hand": "/Player/Armature/Hips/Spine/Chest/Right fist",
+    "Left_foot": "/Player/Armature/Hips/Left kick",
+    "Right_foot": "/Player/Armature/Hips/Right kick",
 }
 
 # The limb of every blow event, and the swing event it starts with.

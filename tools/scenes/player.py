@@ -29,12 +29,20 @@ def skeleton():
     hand_l = obj("LeftHand", position=[0.0, -0.55, 0.1])
     head = obj("Head", obj("Eye L", id="eye_l", position=[-0.04, 0.08, 0.1]),
                obj("Eye R", id="eye_r", position=[0.04, 0.08, 0.1]), position=[0.0, 0.25, 0.0])
+    # The bones hang still (there are no animation curves), so the blows strike from where a
+    # fighter's fists and feet reach: the fists out at chest height, the kicks at knee height,
+    # both a good half metre ahead.
+    fists = [obj("Left fist", position=[-0.15, -0.25, 0.6]),
+             obj("Right fist", position=[0.15, -0.25, 0.6])]
     chest = obj("Chest", head, obj("RightArm", hand_r, position=[0.22, 0.15, 0.0]),
-                obj("LeftArm", hand_l, position=[-0.22, 0.15, 0.0]), position=[0.0, 0.25, 0.0])
+                obj("LeftArm", hand_l, position=[-0.22, 0.15, 0.0]), *fists,
+                position=[0.0, 0.25, 0.0])
     spine = obj("Spine", chest, position=[0.0, 0.15, 0.0])
     legs = [obj("LeftLeg", obj("LeftFoot", position=[0.0, -0.85, 0.05]), position=[-0.1, 0.0, 0.0]),
             obj("RightLeg", obj("RightFoot", position=[0.0, -0.85, 0.05]), position=[0.1, 0.0, 0.0])]
-    return obj("Armature", obj("Hips", spine, *legs, position=[0.0, 0.95, 0.0]))
+    kicks = [obj("Left kick", position=[-0.1, -0.45, 0.7]),
+             obj("Right kick", position=[0.1, -0.45, 0.7])]
+    return obj("Armature", obj("Hips", spine, *legs, *kicks, position=[0.0, 0.95, 0.0]))
 
 
 def gun_entry(gun):

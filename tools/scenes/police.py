@@ -9,7 +9,7 @@ TEMPLATE_ID = "police_car"
 
 
 def police_car_template():
-    return car_template(0, "Police", cid=TEMPLATE_ID, tag="Five_Star", drivers=("police",),
+    return car_template(0, "Police", cid=TEMPLATE_ID, tag="Five_Star", drivers=("police",), mass=150.0, 
                         position=[20.0, 0.0, -200.0])
 
 

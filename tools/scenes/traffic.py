@@ -28,7 +28,7 @@ def car_template(i, colour, cid=None, tag="AI_Cars", drivers=DRIVERS, mass=600.0
                               wheelObj=ref("%s_%s_mesh" % (cid, name.lower())),
                               wheelHangDistance=1.0)])
                  for name, x, z in WHEELS]
-    sensor = obj("Sensor_collider", layer="Ignore Raycast", position=[0.0, 0.9, 4.6], components=[
+    sensor = obj("Sensor_collider", layer="CarSensor", position=[0.0, 0.9, 4.6], components=[
         comp("BoxCollider", is_trigger=True, size=[1.6, 1.2, 4.0]),
         comp("front_sensor_trigger")])
     trigger = obj("car_Trigger", obj("Door point", position=[0.0, 0.0, 0.0]),

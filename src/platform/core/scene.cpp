@@ -72,6 +72,7 @@ void DispatchList::compact() {
 // ---- scene ----------------------------------------------------------------------------------
 
 Scene::Scene(Runtime& runtime) : runtime_(runtime), layer_names_(32) {
+    collision_masks_.fill(~0u);
 #define HC_LAYER(index, name) layer_names_[index] = name;
 #include "platform/core/default_layers.inc"
 #undef HC_LAYER
@@ -411,6 +412,31 @@ std::string Scene::layer_name(int layer) const {
 void Scene::define_layer(std::string name, int index) {
     if (index >= 0 && index < 32)
         layer_names_[static_cast<std::size_t>(index)] = std::move(name);
+}
+
+void Scene::set_layers_collide(int a, int b, bool collide) {
+    if (a < 0 || b < 0 || a >= 32 || b >= 32 || layers_collide(a, b) == collide)
+        return;
+    auto& ma = collision_masks_[static_cast<std::size_t>(a)];
+    auto& mb = collision_masks_[static_cast<std::size_t>(b)];
+    if (collide) {
+        ma |= 1u << b;
+        mb |= 1u << a;
+    } else {
+        ma &= ~(1u << b);
+        mb &= ~(1u << a);
+    }
+    ++collision_revision_;
+}
+
+bool Scene::layers_collide(int a, int b) const {
+    if (a < 0 || b < 0 || a >= 32 || b >= 32)
+        return false;
+    return ((collision_masks_[static_cast<std::size_t>(a)] >> b) & 1u) != 0;
+}
+
+std::uint32_t Scene::layer_collision_mask(int layer) const {
+    return layer >= 0 && layer < 32 ? collision_masks_[static_cast<std::size_t>(layer)] : 0;
 }
 
 // ---- moved transforms -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/core/scheduler.hpp"
 #include "platform/core/service.hpp"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <span>
@@ -143,6 +144,13 @@ public:
     int layer_from_name(std::string_view name) const;
     std::string layer_name(int layer) const;
     void define_layer(std::string name, int index);
+    // Which layers meet in the simulation (all of them, unless a scene file or code says
+    // otherwise); queries ignore it. Like the layer table, it holds for the run.
+    void set_layers_collide(int a, int b, bool collide);
+    bool layers_collide(int a, int b) const;
+    // The layers that `layer` meets, as a mask; and a count that changes with the table.
+    std::uint32_t layer_collision_mask(int layer) const;
+    std::uint32_t layer_collisions_revision() const { return collision_revision_; }
 
     // The assets of the scene file loaded last (objects kept across loads hold their own).
     std::shared_ptr<const Asset> find_asset(std::string_view kind, std::string_view name) const;
@@ -215,6 +223,8 @@ private:
     };
     std::vector<TimedDestroy> timed_destroy_;
     std::vector<std::string> layer_names_;
+    std::array<std::uint32_t, 32> collision_masks_;
+    std::uint32_t collision_revision_ = 0;
     DispatchList fixed_list_{0};
     DispatchList update_list_{1};
     DispatchList late_list_{2};

@@ -141,10 +141,11 @@ struct SceneLoadJob::Impl {
         if (!doc.is_object())
             fail("", "an object with \"objects\"");
         for (auto& [key, value] : doc.items())
-            if (key != "scene" && key != "layers" && key != "assets" && key != "templates" &&
-                key != "objects" && key != "$schema")
-                fail("/" + escape_pointer_token(key), "no such section (expected scene, layers, "
-                                                      "assets, templates or objects)");
+            if (key != "scene" && key != "layers" && key != "ignored_collisions" &&
+                key != "assets" && key != "templates" && key != "objects" && key != "$schema")
+                fail("/" + escape_pointer_token(key),
+                     "no such section (expected scene, layers, ignored_collisions, assets, "
+                     "templates or objects)");
         // Counted with a stack of lists, not by recursion (the build walks a queue too).
         std::vector<const json*> lists;
         for (const char* key : {"templates", "objects"})
@@ -175,6 +176,7 @@ struct SceneLoadJob::Impl {
                 scene.define_layer(name, idx.get<int>());
             }
         }
+        load_ignored_collisions();
         if (!doc.contains("assets"))
             return;
         const json& a = doc["assets"];
@@ -210,6 +212,40 @@ struct SceneLoadJob::Impl {
                 }
             }
         }
+    }
+
+    // Pairs of layer names whose colliders never meet in the simulation; "*" stands for every
+    // layer. Queries still find them (path nodes are only ever looked up).
+    void load_ignored_collisions() const {
+        if (!doc.contains("ignored_collisions"))
+            return;
+        const json& pairs = doc["ignored_collisions"];
+        if (!pairs.is_array())
+            fail("/ignored_collisions", "an array of [layer, layer] pairs");
+        std::vector<std::pair<int, int>> found;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const std::string p = "/ignored_collisions/" + std::to_string(i);
+            const json& pair = pairs[i];
+            if (!pair.is_array() || pair.size() != 2)
+                fail(p, "a pair of layer names");
+            int layer[2] = {};
+            for (std::size_t k = 0; k < 2; ++k) {
+                const json& n = pair[k];
+                if (!n.is_string())
+                    fail(p + "/" + std::to_string(k), "a layer name");
+                const std::string& name = n.get_ref<const std::string&>();
+                layer[k] = name == "*" ? -1 : scene.layer_from_name(name);
+                if (name != "*" && layer[k] < 0)
+                    fail(p + "/" + std::to_string(k), "a layer of the layer table, not \"" +
+                                                          name + "\"");
+            }
+            found.emplace_back(layer[0], layer[1]);
+        }
+        // Applied once every pair is known good: a bad file changes nothing.
+        for (auto [a, b] : found)
+            for (int x = a < 0 ? 0 : a; x <= (a < 0 ? 31 : a); ++x)
+                for (int y = b < 0 ? 0 : b; y <= (b < 0 ? 31 : b); ++y)
+                    scene.set_layers_collide(x, y, false);
     }
 
     void queue_list(const char* key) {

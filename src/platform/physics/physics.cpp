@@ -102,7 +102,9 @@ Collider* Physics::as_collider(Component& c) const {
 
 // ---- service --------------------------------------------------------------------------------
 
-Physics::Physics(Scene& scene, const WorldDesc& desc) : scene_(scene), world_(desc) {}
+Physics::Physics(Scene& scene, const WorldDesc& desc) : scene_(scene), world_(desc) {
+    sync_layer_collisions();
+}
 
 Physics::~Physics() {
     // Components that outlive the service (a scene torn down without lifecycle calls) must not
@@ -121,6 +123,7 @@ Physics::~Physics() {
 }
 
 void Physics::physics_step(Scene&, float dt) {
+    sync_layer_collisions();
     sync_transforms();
     sync_body_fields();
     // A connected body that was destroyed reads empty now: its limb hangs from the world.
@@ -140,13 +143,22 @@ void Physics::set_gravity(Vec3 g) {
 }
 
 void Physics::ignore_layer_collision(int a, int b, bool ignore) {
-    if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount)
-        return;
-    world_.set_layers_collide(a, b, !ignore);
+    scene_.set_layers_collide(a, b, !ignore);
+    sync_layer_collisions();
 }
 
 bool Physics::layer_collision_ignored(int a, int b) const {
-    return !world_.layers_collide(a, b);
+    return !scene_.layers_collide(a, b);
+}
+
+void Physics::sync_layer_collisions() {
+    if (scene_.layer_collisions_revision() == collisions_seen_)
+        return;
+    collisions_seen_ = scene_.layer_collisions_revision();
+    std::array<std::uint32_t, kLayerCount> masks{};
+    for (int l = 0; l < kLayerCount; ++l)
+        masks[static_cast<std::size_t>(l)] = scene_.layer_collision_mask(l);
+    world_.set_layer_masks(masks);
 }
 
 std::uint32_t Physics::layer_mask(std::initializer_list<std::string_view> layer_names) const {

@@ -141,7 +141,11 @@ private:
         T* find(std::uint64_t user) const;
     };
 
+    // Hands the scene's layer table to the world when it changed.
+    void sync_layer_collisions();
+
     Scene& scene_;
+    std::uint32_t collisions_seen_ = 0;
     PhysicsWorld world_;
     Table<Collider> colliders_;
     Table<Rigidbody> bodies_;

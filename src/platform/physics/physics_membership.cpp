@@ -65,6 +65,8 @@ Pose Physics::collider_pose(const Collider& c) const {
 void Physics::add_collider(Collider& c) {
     if (c.live_.id)
         return;
+    // A scene file's table is in place before its first collider forms a pair.
+    sync_layer_collisions();
     Collider::Live& l = c.live_;
     l.physics = this;
     l.body = find_home(c, nullptr);
@@ -131,6 +133,7 @@ void Physics::refresh_shape(Collider& c) {
 void Physics::add_body(Rigidbody& rb) {
     if (rb.live_.id)
         return;
+    sync_layer_collisions();
     BodyDesc d;
     d.pose = object_pose(rb.transform());
     d.mass = usable_mass(rb);

@@ -244,6 +244,13 @@ void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
         impl_->refilter_all();
 }
 
+void PhysicsWorld::set_layer_masks(const std::array<std::uint32_t, kLayerCount>& masks) {
+    if (masks == impl_->layer_masks)
+        return;
+    impl_->layer_masks = masks;
+    impl_->refilter_all();
+}
+
 bool PhysicsWorld::layers_collide(int a, int b) const {
     if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount)
         return false;

@@ -13,6 +13,7 @@
 
 #include "platform/physics/physics_types.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +42,8 @@ public:
     // everything meets everything at first). Queries use their own masks.
     void set_layers_collide(int a, int b, bool collide);
     bool layers_collide(int a, int b) const;
+    // The whole table at once: entry l is the mask of layers that layer l meets.
+    void set_layer_masks(const std::array<std::uint32_t, kLayerCount>& masks);
 
     // Bodies.
     BodyId create_body(const BodyDesc& desc);

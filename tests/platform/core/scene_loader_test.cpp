@@ -74,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"layers": {"M": 4294967300}, "objects": []})",
                  "test.json: /layers/M: a layer index 0..31"},
         BadScene{R"({"object": []})", "test.json: /object: no such section (expected scene, "
-                                      "layers, assets, templates or objects)"},
+                                      "layers, ignored_collisions, assets, templates or "
+                                      "objects)"},
+        BadScene{R"({"ignored_collisions": [["Default", "Nowhere"]], "objects": []})",
+                 "test.json: /ignored_collisions/0/1: a layer of the layer table, not "
+                 "\"Nowhere\""},
+        BadScene{R"({"ignored_collisions": [["Default"]], "objects": []})",
+                 "test.json: /ignored_collisions/0: a pair of layer names"},
         // Values the JSON library reads but the game cannot use, and names that would break
         // the message's one line.
         BadScene{R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",

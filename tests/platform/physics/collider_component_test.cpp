@@ -131,6 +131,25 @@ TEST(ColliderComponents, TheObjectsLayerIsFollowedAtRunTime) {
     EXPECT_LT(box.transform().position().y, -5.0f) << "falls through the ground";
 }
 
+TEST(ColliderComponents, TheSceneFilesIgnoredCollisionsHoldFromTheFirstStepButNotForQueries) {
+    PhysicsWorldTest t;
+    t.load(R"({"ignored_collisions": [["Vehicles", "*"]], "objects": [
+        {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [100, 1, 100]}}]},
+        {"name": "Box", "layer": "Vehicles", "position": [0, 2, 0],
+         "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+    Physics& p = *t.physics;
+    EXPECT_TRUE(p.layer_collision_ignored(14, 0));
+    EXPECT_TRUE(p.layer_collision_ignored(12, 14));
+    EXPECT_FALSE(p.layer_collision_ignored(12, 0));
+    EXPECT_NEAR(top_at(p, 0, 0, p.layer_mask({"Vehicles"})), 2.5f, 1e-3f) << "still found";
+    t.seconds(2);
+    EXPECT_LT(t.object("/Box").transform().position().y, -5.0f) << "falls through the ground";
+    // Code can still change the table the file set.
+    p.ignore_layer_collision(12, 14, false);
+    EXPECT_FALSE(p.layer_collision_ignored(14, 12));
+}
+
 TEST(ColliderComponents, ResizingACapsuleTakesEffectAtOnceAndBadSizesAreRefused) {
     PhysicsWorldTest t;
     t.load(R"({"objects": [{"name": "Pillar",
