@@ -32,7 +32,8 @@ void EnemySubscribe::leave_after_the_hunt() {
         anim->set_bool(kMeleeAttack, false);
     const Vec3 at = transform().position();
     if (const Camera* c = cam.get();
-        c && Camera::test_planes_aabb(c->frustum_planes(), Bounds{at - kReach, at + kReach + kHeight}))
+        c &&
+        Camera::test_planes_aabb(c->frustum_planes(), Bounds{at - kReach, at + kReach + kHeight}))
         return;
     if (wanted_hunt == WantedHunt::from_pool) {
         go_to_pool();

@@ -121,17 +121,21 @@ TEST_F(TwoPlays, ThePlayerWalksFiresThroughAReloadAndJumps) {
         EXPECT_THAT(sounds, HasSubstr(std::string(" ") + clip + " ")) << sounds;
 }
 
-// The Combo button plays the special chain of knock-outs at the empty street: the swings of
-// its punch and kicks sound, nobody is struck, so no blow is reported and time is not slowed.
-TEST_F(TwoPlays, TheComboButtonSwingsTheKnockOutChainAtNobody) {
+// Among the brawlers at the crossing, the Combo button's chain of knock-outs lands its first
+// blow: the super punch throws a brawler, slows time for a moment and counts as a crime; the
+// rest of the chain swings on.
+TEST_F(TwoPlays, TheComboButtonKnocksABrawlerOut) {
     ASSERT_EQ(first_.status, 0) << first_.err;
     EXPECT_THAT(first_.out, HasSubstr("clicked Combo"));
-    const std::string sounds = line_starting(first_.out, "player: sounds:") + ",";
-    for (const char* clip : {" punch_swing_right ", " kick_swing_left ", " kick_swing_right "})
-        EXPECT_THAT(sounds, HasSubstr(clip)) << sounds;
-    EXPECT_THAT(sounds, ::testing::Not(HasSubstr("slow_motion")));
     const std::string report = read_file(report_path());
-    EXPECT_THAT(report, ::testing::Not(HasSubstr("\"type\":\"blow\"")));
+    EXPECT_THAT(report, HasSubstr("\"type\":\"knockout\",\"who\":\"Enemy_Gangster\",\"blow\":"
+                                  "\"Superpunch_Right\",\"thrown\":true"));
+    EXPECT_THAT(report, HasSubstr("\"type\":\"crime\",\"kind\":\"knock_out\""));
+    const std::string sounds = line_starting(first_.out, "player: sounds:") + ",";
+    for (const char* clip :
+         {" punch_swing_right ", " punch_hit_right ", " slow_motion ", " kick_swing_left "})
+        EXPECT_THAT(sounds, HasSubstr(clip)) << sounds;
+    EXPECT_THAT(line_starting(first_.out, "events: "), HasSubstr(" knockout 1,"));
 }
 
 TEST_F(TwoPlays, TheSecondPlayStartsWithTheAmmunitionTheFirstSaved) {
@@ -236,8 +240,10 @@ void expect_people_fought(const std::string& report) {
     // before a placement); the group standing at the crossing adds four walkers and one
     // officer, the crowd on the corner nine passers-by and three gangsters, the driver pulled
     // out of the parked car one more; six cars make the car pool (their seated drivers are no
-    // walkers), at most six police cars hunt at five stars, and two cars stand parked.
-    constexpr int kWalkerCap = 10 + 1 + 4 + 12 + 1, kPoliceCap = 4 + 1 + 1, kCars = 6 + 6 + 2;
+    // walkers), at most six police cars hunt at five stars, and two cars stand parked. The
+    // police are the four of their pool, the officer at the crossing and the officer of each
+    // police car.
+    constexpr int kWalkerCap = 10 + 1 + 4 + 12 + 1, kPoliceCap = 4 + 1 + 6, kCars = 6 + 6 + 2;
     const std::string key = "\"population\":{";
     int samples = 0, most_walkers = 0;
     for (auto at = report.find(key); at != std::string::npos; at = report.find(key, at + 1)) {
@@ -314,6 +320,13 @@ TEST_F(TwoPlays, PoliceCarsHuntThePlayerAndTheParkedCarHeShootsExplodes) {
             most_police_cars = std::max(
                 most_police_cars, static_cast<int>(number_after(line.substr(at), "\"cars\":")));
     EXPECT_GT(most_police_cars, 0);
+    // A hunting car drives up to the player and honks at him ("distance" is what it drove).
+    double police_drove = 0;
+    const std::string horn = "\"type\":\"horn\",\"car\":\"Police car(Clone)\",\"distance\":";
+    for (auto at = report.find(horn); at != std::string::npos; at = report.find(horn, at + 1))
+        police_drove =
+            std::max(police_drove, std::strtod(report.c_str() + at + horn.size(), nullptr));
+    EXPECT_GT(police_drove, 20);
     EXPECT_THAT(report, HasSubstr("\"type\":\"explosion\",\"car\":\"Parked car\",\"police\":false,"
                                   "\"people\":0,"));
     EXPECT_THAT(report,

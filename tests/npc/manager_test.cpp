@@ -212,3 +212,43 @@ TEST_F(NpcTest, ThreeStarsAndMoreBringPoliceCarsUpToTheLevelsNumber) {
 
 } // namespace
 } // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// Once the stars are gone the hunt is over: a soldier the police chain brought stands where
+// the camera sees him, and goes back to the pool once it does not.
+TEST_F(NpcTest, AtZeroStarsThoseBroughtForTheStarsStandAndLeaveOutOfSight) {
+    Person army{"Soldier", "Enemy_Army", "Army_AI"};
+    army.limbs = false;
+    std::string soldier = person_json(army);
+    soldier.insert(1, R"("id": "soldier", )");
+    load({}, manager_json(R"("Police_human": 1, "police_humans_ai": ["#soldier"],
+        "radius_avoid_near_human": 0.5, "mask_for_near_human": 1024)"),
+         soldier + ",");
+    world.frames(2);
+    AI_Manager& m = *object("/Manager").get_component<AI_Manager>();
+    ASSERT_EQ(m.all_ai_police_characters_spawned.size(), 1u);
+    Transform& camera = object("/Cam").transform();
+    camera.look_at(object("/Path/N2").transform().position());
+
+    AI_Manager::police_star = five_star_police::fifth_star;
+    m.Create_police_man_intelligently(object("/Path/N2").transform());
+    GameObject& brought = *m.all_ai_police_characters_spawned[0];
+    ASSERT_TRUE(brought.active_self());
+    const Vec3 hero = object("/Hero").transform().position();
+    world.frames(30);
+    const float chased = distance(brought.transform().position(), hero);
+
+    AI_Manager::police_star = five_star_police::zero_star;
+    world.frames(30);
+    EXPECT_TRUE(brought.active_self()) << "seen by the camera";
+    EXPECT_NEAR(distance(brought.transform().position(), hero), chased, 0.3f) << "he stands";
+
+    camera.look_at(camera.position() - Vec3{0, 0, 10});
+    world.frames(2);
+    EXPECT_FALSE(brought.active_self()) << "back in the pool";
+}
+
+} // namespace
+} // namespace hc::test

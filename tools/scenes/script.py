@@ -66,6 +66,9 @@ def default_script():
     events += [at(44.0, joystick="Rotate", touched=True, x=0.0, y=0.0),
                at(47.0, joystick="Rotate", touched=False)]
     events += stick(47.5, v=1.0, h=0.1)
+    # A brawler who kept on punching is knocked out with the Combo button's chain: its first
+    # blow, the super punch, throws him; the rest of the chain swings on.
+    events += [at(50.0, click="Combo"), at(50.8, click="Combo")]
     events += stick(54.0)
     # Super powers: take off and fly ahead for a while, land, burn with the laser eyes, then
     # run at flash speed while the world slows down.
@@ -79,15 +82,11 @@ def default_script():
     events += stick(63.0, v=1.0)
     events += [at(63.0, press="Flash"), at(64.5, release="Flash")]
     events += stick(65.0)
-    # The Combo button: the special chain of knock-out blows, swung at the empty street (with
-    # nobody in reach every blow only swings), then once more while the first still plays.
-    events += [at(66.0, click="Combo"), at(66.8, click="Combo")]
     events += consent()
     # Crimes up to five stars, then death and a paid revival.
     events += wanted_and_revival(74.0)
-    # The revival keeps the camera as the fall left it; turned back a little to face the
-    # street as the steps that follow expect.
-    events += [at(152.0, axis="Mouse X", value=-1.0), at(152.35, axis="Mouse X", value=0.0)]
+    # The revival keeps the camera as the fall left it: looking 79 degrees east of north, as
+    # the steps that follow expect.
     # Traffic brakes and honks for the player standing in the road.
     events += traffic_steps(154.0)
     # The player shoots a parked car until it explodes.
@@ -199,8 +198,8 @@ def wanted_and_revival(t0):
               at(t + 79.0, hold="Laser button"), at(t + 79.0, axis="Mouse X", value=-0.3),
               at(t + 83.5, let_go="Laser button"), at(t + 83.5, axis="Mouse X", value=0.0),
               at(t + 84.5, click="Watch for full stamina")]
-    events += stick(t + 85.0, v=1.0)
-    events += stick(t + 93.0)
+    events += stick(t + 85.0, v=0.6)
+    events += stick(t + 98.0)
     # The police take a while to close in, longer when the health was raised in the store: the
     # window runs well past the fall of a second play, and on into the traffic step should the
     # player have wandered out of the police's sight. It opens a while after the earliest fall:

@@ -236,8 +236,8 @@ struct SceneLoadJob::Impl {
                 const std::string& name = n.get_ref<const std::string&>();
                 layer[k] = name == "*" ? -1 : scene.layer_from_name(name);
                 if (name != "*" && layer[k] < 0)
-                    fail(p + "/" + std::to_string(k), "a layer of the layer table, not \"" +
-                                                          name + "\"");
+                    fail(p + "/" + std::to_string(k),
+                         "a layer of the layer table, not \"" + name + "\"");
             }
             found.emplace_back(layer[0], layer[1]);
         }
