@@ -29,6 +29,15 @@ constexpr int kZeroStarFrames = 1200;
 // A crime now and then keeps five stars up (each sets 20 s).
 constexpr int kFramesPerCrime = 600;
 
+// Active traffic cars and walkers (the pools' members out in the city).
+struct Population {
+    std::int32_t cars = 0, walkers = 0;
+};
+Population population(const hc::AI_Manager& m) {
+    return {hc::AI_Manager::active_count(m.all_cars_spawned),
+            hc::AI_Manager::active_count(m.all_ai_characters_spawned)};
+}
+
 // The player takes the police's fire without falling: a dead player would freeze the game.
 void keep_player_standing() {
     if (hc::Player_Tps_Controller* p = hc::Player_Tps_Controller::tps_controller.get())
@@ -67,6 +76,7 @@ void BM_WantedFiveStarsFrame(benchmark::State& state) {
         state.SkipWithError("the game scene has no population manager");
         return;
     }
+    const Population at_zero = population(*manager);
     manager->star_change_fifth();
     hc::WantedLevel& wanted = hc::game_service<hc::WantedLevel>(scene);
     // The police chains bring soldiers on foot; they walk up and open fire.
@@ -95,6 +105,11 @@ void BM_WantedFiveStarsFrame(benchmark::State& state) {
     state.counters["police_on_foot"] =
         hc::AI_Manager::active_count(manager->all_ai_police_characters_spawned);
     state.counters["police_cars"] = manager->live_police_cars();
+    const Population at_five = population(*manager);
+    state.counters["cars_at_zero"] = at_zero.cars;
+    state.counters["cars_at_five"] = at_five.cars;
+    state.counters["walkers_at_zero"] = at_zero.walkers;
+    state.counters["walkers_at_five"] = at_five.walkers;
     state.counters["zero_star_us"] = zero * 1e6;
     state.counters["five_star_us"] = five * 1e6;
     state.counters["ratio"] = zero > 0 ? five / zero : 0;

@@ -16,6 +16,8 @@ namespace {
 
 // The gap a wheel counts when there is no ground below it at all.
 constexpr float kNoGround = 10;
+// How far past the suspension's reach the ground probe looks.
+constexpr float kProbeBeyond = 0.5f;
 
 } // namespace
 
@@ -65,7 +67,9 @@ float wheel_script::ground_gap() {
     const Vec3 centre = transform().transform_point(sphere ? sphere->center : Vec3{});
     // The car's own body is not ground: the ray leaves it out.
     const Rigidbody* own = sphere ? sphere->attached_rigidbody() : nullptr;
-    const auto hit = physics->raycast(centre, -transform().up(), kUnlimited, kDefaultRaycastLayers,
+    // Ground farther than the suspension reaches counts as none: the ray stops a little beyond.
+    const float reach = radius + suspensionRange + kProbeBeyond;
+    const auto hit = physics->raycast(centre, -transform().up(), reach, kDefaultRaycastLayers,
                                       QueryTriggers::collide, own);
     return hit ? hit->distance - radius : kNoGround;
 }

@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <stdexcept>
@@ -59,6 +60,30 @@ bool child_pair_allowed(const btCollisionShape* s0, const btCollisionShape* s1) 
 
 } // namespace
 
+// A sphere against a box where one of the two is a trigger: Bullet's closed-form test, where
+// its general convex test would run a penetration search for every sphere deep inside a box
+// (a car's front sensor over another car's wheels). Pairs of solids keep the general test, on
+// whose contacts the cars' wheels are tuned.
+class TriggerSphereBox : public btCollisionAlgorithmCreateFunc {
+public:
+    TriggerSphereBox(btCollisionAlgorithmCreateFunc* general, bool sphere_second)
+        : general_(general) {
+        closed_form_.m_swapped = sphere_second;
+    }
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* a,
+                                                   const btCollisionObjectWrapper* b) override {
+        const bool trigger = !a->getCollisionObject()->hasContactResponse() ||
+                             !b->getCollisionObject()->hasContactResponse();
+        return trigger ? closed_form_.CreateCollisionAlgorithm(ci, a, b)
+                       : general_->CreateCollisionAlgorithm(ci, a, b);
+    }
+
+private:
+    btCollisionAlgorithmCreateFunc* general_;
+    btSphereBoxCollisionAlgorithm::CreateFunc closed_form_;
+};
+
 PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d), gravity(d.gravity) {
     if (!d.gravity.finite() || !d.bounds_min.finite() || !d.bounds_max.finite())
         throw std::invalid_argument("physics world: gravity and bounds must be finite");
@@ -67,6 +92,15 @@ PhysicsWorld::Impl::Impl(const WorldDesc& d) : desc(d), gravity(d.gravity) {
     filter = std::make_unique<LayerFilter>();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    sphere_box = std::make_unique<TriggerSphereBox>(
+        config->getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE),
+        false);
+    box_sphere = std::make_unique<TriggerSphereBox>(
+        config->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE), true);
+    dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                            sphere_box.get());
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                            box_sphere.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<PartedWorld>(dispatcher.get(), broadphase.get(), solver.get(),

@@ -28,6 +28,7 @@ class btTransform;
 namespace hc {
 
 class LayerFilter;
+class TriggerSphereBox;
 
 struct ColliderRec {
     std::uint32_t generation = 1;
@@ -116,6 +117,7 @@ struct PhysicsWorld::Impl {
 
     std::unique_ptr<LayerFilter> filter; // outlives the broadphase that calls it
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<TriggerSphereBox> sphere_box, box_sphere; // outlive the dispatcher
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -145,6 +145,31 @@ TEST(PhysicsEvents, TriggerOnAMovingBodyMeetsStaticColliders) {
     EXPECT_NEAR(std::stoi(ctx.timeline[1]) * ctx.dt, 0.8f, 0.05f);
 }
 
+// Spheres and boxes where one is a trigger take a closed-form test: a sphere wholly inside a
+// box trigger, a box inside a sphere trigger and a sphere grazing a box all count, and leaving
+// ends them.
+TEST(PhysicsEvents, SpheresAndBoxesMeetTriggersInsideAndAtTheEdge) {
+    PhysicsTestContext ctx;
+    ctx.create_trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    BodyDesc d;
+    d.use_gravity = false;
+    const BodyId ball = ctx.create_sphere("Ball", {0, 0, 0}, 0.5f, d);
+    const BodyId edge = ctx.create_sphere("Edge", {0, 0, 2.45f}, 0.5f, d);
+    const BodyId block = ctx.create_body("Block", {10, 0, 0}, d);
+    ctx.add_shape(block, box_shape({0.5f, 0.5f, 0.5f}), {}, "Block");
+    ctx.add_shape(block, sphere_shape(2), {0, 0, 0}, "Bubble", true);
+    const BodyId crate = ctx.create_body("Crate", {10, 0, 1}, d);
+    ctx.add_shape(crate, box_shape({0.5f, 0.5f, 0.5f}), {}, "Crate");
+    ctx.step(2);
+    EXPECT_EQ(ctx.events(), (Lines{"enter Zone Ball", "enter Zone Edge", "enter Bubble Crate"}));
+    ctx.timeline.clear();
+    ctx.world.set_velocity(ball, {0, 0, -20});
+    ctx.world.set_velocity(crate, {0, 0, 20});
+    ctx.simulate(0.5f);
+    EXPECT_EQ(ctx.events(), (Lines{"exit Bubble Crate", "exit Zone Ball"}));
+    (void)edge;
+}
+
 TEST(PhysicsEvents, KinematicAgainstStaticMakesNoContactButMeetsTriggers) {
     PhysicsTestContext ctx;
     ctx.create_floor(0);
