@@ -26,6 +26,8 @@ constexpr float kShotSpread = 0.09f;
 constexpr float kRefillDelay = 2;
 constexpr float kCarHitDamage = 5;
 constexpr float kBlockedStoppingDistance = 1;
+// How far past the target the look for a clear shot goes at first.
+constexpr float kPastTarget = 1;
 
 bool is_car_tag(const GameObject& o) {
     return o.compare_tag("AI_Cars") || o.compare_tag("Five_Star");
@@ -69,8 +71,13 @@ void EnemySubscribe::Shooting_AI_overall() {
     Physics* physics = scene().service<Physics>();
     if (!spine || !aim_at || !physics)
         return; // nothing to aim at
-    const auto hit = physics->raycast(spine->position(), aim_at->position() - spine->position(),
-                                      kUnlimited, static_cast<std::uint32_t>(shoot_layer));
+    // Most looks meet the target or what stands before it, so the first cast stops just past
+    // it; only a miss looks on along the whole line, as one unlimited cast would.
+    const Vec3 line = aim_at->position() - spine->position();
+    const auto mask = static_cast<std::uint32_t>(shoot_layer);
+    auto hit = physics->raycast(spine->position(), line, line.magnitude() + kPastTarget, mask);
+    if (!hit)
+        hit = physics->raycast(spine->position(), line, kUnlimited, mask);
     const bool in_car = target_in_car();
     if (!hit && !in_car) {
         a->set_stopping_distance(kBlockedStoppingDistance);
