@@ -57,6 +57,8 @@ struct RefBase {
         : index(o ? o->slot() : 0), generation(o ? o->generation() : 0) {}
     Object* get_object() const { return detail::resolve(index, generation); }
     explicit operator bool() const { return get_object() != nullptr; }
+    // Set to something that has been destroyed since (an unset handle is not expired).
+    bool expired() const { return index != 0 && get_object() == nullptr; }
     void reset() { index = generation = 0; }
     bool same_target(const RefBase& o) const {
         return index == o.index && generation == o.generation;

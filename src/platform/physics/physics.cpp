@@ -129,9 +129,8 @@ void Physics::physics_step(Scene&, float dt) {
     // A connected body that was destroyed reads empty now: its limb hangs from the world. The
     // other pending joints wait for a body to come (add_body retries them), so the step only
     // looks for that case (a pool of ragdolls keeps hundreds of joints waiting).
-    if (std::any_of(pending_joints_.begin(), pending_joints_.end(), [](const CharacterJoint* j) {
-            return j->connected_body.index != 0 && !j->connected_body;
-        }))
+    if (std::any_of(pending_joints_.begin(), pending_joints_.end(),
+                    [](const CharacterJoint* j) { return j->connected_body.expired(); }))
         retry_joints();
     world_.step(dt);
     write_back();

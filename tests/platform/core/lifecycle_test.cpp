@@ -134,9 +134,12 @@ TEST_F(Lifecycle, DestructionIsDeferredAndHandlesReadEmptyAfterwards) {
     journal().clear();
     world.scene().destroy(*a);
     EXPECT_TRUE(a); // still there until the end of the frame
+    EXPECT_FALSE(a.expired());
     world.frames(1);
     EXPECT_FALSE(a);
     EXPECT_FALSE(c);
+    EXPECT_TRUE(a.expired());
+    EXPECT_FALSE(Ref<GameObject>().expired()) << "never set is not expired";
     EXPECT_THAT(journal(), ElementsAre("c.fixed", "c.update", "c.late", "c.disable", "c.destroy"));
 }
 
